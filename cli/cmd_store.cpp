@@ -1,0 +1,126 @@
+// list, info and export-data.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/common.hpp"
+#include "formats/data_block.hpp"
+#include "formats/texture_pack.hpp"
+#include "store/file_io.hpp"
+#include "store/package.hpp"
+
+namespace vantrel::cli {
+
+namespace {
+
+const char* KindName(ContentKind kind) {
+    switch (kind) {
+        case ContentKind::TexturePack: return "texture pack";
+        case ContentKind::Model: return "model";
+        case ContentKind::SoundBank: return "sound bank";
+        case ContentKind::Other: break;
+    }
+    return "other";
+}
+
+const char* FormatName(std::uint32_t code) {
+    if (code == 1) return "32-bit BGRA";
+    if (code == 6) return "DXT1";
+    return "DXT5";
+}
+
+void PrintTree(const CatalogItem& item, int depth) {
+    std::cout << std::string(static_cast<std::size_t>(depth) * 2, ' ') << item.label << "\n";
+    for (const auto& child : item.children) PrintTree(child, depth + 1);
+}
+
+void PrintInfo(const PackageSession& s) {
+    const CurrentEntry& e = s.current;
+    std::cout << "entry: " << s.currentEntryNumber << "/" << s.openEntryCount << "\n";
+    if (const IndexRecord* r = RecordForEntry(s, s.currentEntryNumber)) {
+        std::cout << "offset: " << r->offset << "\nsize: " << r->size << "\nstored size: " << r->storedSize
+                  << "\ncompressed: " << r->compressed << "\n";
+    } else {
+        std::cout << "stream offset: " << e.offset << "\nsize: " << e.size << "\n";
+    }
+    std::cout << "kind: " << KindName(e.kind) << "\n";
+    if (e.kind == ContentKind::TexturePack) {
+        std::cout << "pictures: " << e.subItemCount << "\n";
+        for (std::uint32_t p = 1; p <= e.subItemCount; ++p) {
+            const auto h = LocatePicture(e.bytes.data(), e.size, e.subItemOffsets, p);
+            char line[160];
+            if (h)
+                std::snprintf(line, sizeof line, "  %u: %ux%u %s (format %u), %u mip levels, pixel data at %llu", p,
+                              h->width, h->height, FormatName(h->formatCode), h->formatCode, h->mipLevelCount,
+                              static_cast<unsigned long long>(h->pixelOffset));
+            else
+                std::snprintf(line, sizeof line, "  %u: no picture (header or pixel data outside the entry)", p);
+            std::cout << line << "\n";
+        }
+    } else if (e.kind == ContentKind::SoundBank) {
+        std::cout << "streams: " << e.subItemCount << "\n";
+        for (std::uint32_t i = 0; i < e.subItemCount; ++i) {
+            const std::uint32_t at = e.subItemOffsets[i];
+            std::uint32_t payload = 0;
+            if (static_cast<std::uint64_t>(at) + 8 <= e.size)
+                payload = static_cast<std::uint32_t>(e.bytes[at + 4] | (e.bytes[at + 5] << 8) |
+                                                     (e.bytes[at + 6] << 16) | (e.bytes[at + 7] << 24));
+            std::cout << "  " << i + 1 << ": at " << at << ", payload " << payload << " bytes\n";
+        }
+    }
+}
+
+const Registration registerStore([](CLI::App& app) {
+    {
+        auto* cmd = app.add_subcommand("list", "Print the entry tree of a package");
+        static PackageOptions options;
+        AddPackageOptions(cmd, options);
+        cmd->callback([] {
+            PackageSession session;
+            if (!OpenForCommand(session, options)) {
+                ExitCode() = kExitFailed;
+                return;
+            }
+            PrintTree(session.catalog.root, 0);
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("info", "Print an entry's index record, kind, pictures or streams");
+        static PackageOptions options;
+        static std::uint32_t entry = 0;
+        AddPackageOptions(cmd, options);
+        cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
+        cmd->callback([] {
+            PackageSession session;
+            if (!OpenAndLoad(session, options, entry, 0)) {
+                ExitCode() = kExitFailed;
+                return;
+            }
+            PrintInfo(session);
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("export-data", "Write an entry's unpacked content to a file");
+        static PackageOptions options;
+        static std::uint32_t entry = 0;
+        static std::string output;
+        AddPackageOptions(cmd, options);
+        cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
+        cmd->add_option("-o,--output", output, "Output file")->required();
+        cmd->callback([] {
+            PackageSession session;
+            if (!OpenAndLoad(session, options, entry, 0)) {
+                ExitCode() = kExitFailed;
+                return;
+            }
+            const Outcome written = ExportDataBlock(session, PathFromText(output));
+            if (!written) {
+                PrintFailure(written);
+                ExitCode() = kExitFailed;
+            }
+        });
+    }
+});
+
+}  // namespace
+
+}  // namespace vantrel::cli

@@ -1,0 +1,47 @@
+#pragma once
+// Shared plumbing of vantrel-cli's commands: package options, opening, exit
+// codes and the registry through which each command file adds its commands.
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+#include "store/outcome.hpp"
+#include "store/session.hpp"
+
+namespace vantrel::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Options every command that opens a package takes.
+struct PackageOptions {
+    std::string package;
+    std::string tables;    // the executable's folder stand-in; default: the folder of vantrel-cli
+    std::string language;  // "ja" or "cht"; default: the settings file's
+};
+
+// Adds PACKAGE, --tables and --language to a command.
+void AddPackageOptions(CLI::App* command, PackageOptions& options);
+
+// Prepares the session (executable folder, settings, language) and opens the
+// package. Prints the message and returns false when the open is refused.
+bool OpenForCommand(PackageSession& session, const PackageOptions& options);
+
+// Opens and selects entry (and sub-item), loading it. Prints and returns false on failure.
+bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::uint32_t entry, std::uint32_t subItem);
+
+// Prints a refusal's message to stderr (or `fallback` when it has none).
+void PrintFailure(const Outcome& outcome, const std::string& fallback = "操作失败！");
+
+// Where a command's result goes: commands set it from their callbacks.
+int& ExitCode();
+
+// Command files register themselves with a static Registration object.
+using Registrar = std::function<void(CLI::App&)>;
+struct Registration {
+    explicit Registration(Registrar registrar);
+};
+void RegisterAll(CLI::App& app);
+
+}  // namespace vantrel::cli

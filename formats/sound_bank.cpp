@@ -1,0 +1,20 @@
+#include "formats/sound_bank.hpp"
+
+#include "store/bytes.hpp"
+
+namespace vantrel {
+
+std::vector<std::uint32_t> ScanSoundBank(const std::uint8_t* bytes, std::size_t size) {
+    std::vector<std::uint32_t> positions;
+    std::uint64_t pos = 0;
+    while (pos < size && InBounds(size, pos, 8)) {
+        if (LoadLE32(bytes + pos) == kSoundMagic) positions.push_back(static_cast<std::uint32_t>(pos));
+        // 64-bit arithmetic: a payload length near 2^32 steps past the entry
+        // instead of wrapping around to a small step.
+        const std::uint64_t step = RoundUp64(static_cast<std::uint64_t>(LoadLE32(bytes + pos + 4)) + 32, 256);
+        pos += step;
+    }
+    return positions;
+}
+
+}  // namespace vantrel
