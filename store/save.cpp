@@ -1,5 +1,7 @@
 #include "store/save.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -357,7 +359,15 @@ Outcome PackForSave(CurrentEntry& entry, std::uint32_t chunkSize) {
     const std::uint32_t length = RoundUp(entry.size, 4);
     std::vector<std::uint8_t> source(entry.bytes.begin(), entry.bytes.begin() + entry.size);
     source.resize(length, 0);
-    const std::uint64_t room = ContainerCapacityFor(length, chunkSize);
+    // Room for the worst case too: chunks that do not compress grow by zlib's
+    // own overhead and their length word, each rounded up to 128.
+    std::uint64_t room = ContainerCapacityFor(length, chunkSize);
+    if (chunkSize >= 128) {
+        const std::uint64_t chunks = length / chunkSize + (length % chunkSize != 0 ? 1 : 0);
+        const std::uint64_t worst = RoundUp64(12 + 4 * chunks, 128) +
+                                    chunks * RoundUp64(::compressBound(chunkSize) + 4ull, 128) + 2048;
+        room = std::max(room, worst);
+    }
     if (room == 0 || room > 0xFFFFFFFFull) return failed;
     std::vector<std::uint8_t> output(static_cast<std::size_t>(room));
     std::uint32_t capacity = static_cast<std::uint32_t>(room);

@@ -93,7 +93,9 @@ Outcome ExistingChunkSize(std::span<const std::uint8_t> stored, std::uint32_t& c
 // with chunks of `chunkSize`: the source is the content followed by zero
 // filler up to a multiple of 4. `entry.bytes` becomes the container (its
 // length a multiple of 2048, zero-filled) and `entry.storedSize` its length.
-// Refused, changing nothing, when the container cannot be written.
+// The output buffer is the usual L + (L / C) * 128 + 2048 bytes, or more
+// when chunks that do not compress could need more. Refused, changing
+// nothing, when the container cannot be written.
 Outcome PackForSave(CurrentEntry& entry, std::uint32_t chunkSize);
 
 // Entry numbers as the editor shows them: at least five digits.
