@@ -204,6 +204,8 @@ Outcome RunRepack(SaveJob& job) {
         // A journal left behind only repeats a finished switch at the next open.
         RemoveJournal(files, job.folder);
     }
+    // A last sweep for the side file, should removing it have failed above.
+    if (SaveFiles::Exists(partsPath)) files.Remove(partsPath);
     return switched;
 }
 

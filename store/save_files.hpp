@@ -34,7 +34,7 @@ public:
     bool Remove(const std::filesystem::path& path);
     bool SyncFolder(const std::filesystem::path& folder);
     // Bytes an unprivileged writer may still use on the folder's file system.
-    std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder);
+    virtual std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder);
 
     // Not counted as operations: a hint to start writing dirty pages early,
     // and a look at whether a path exists.
