@@ -92,7 +92,7 @@ private:
 
 enum class LineKind { Vertex, Face, Other };
 
-LineKind KindOf(const std::uint8_t* line, const std::uint8_t* end) {
+LineKind KindOf(const char* line, const char* end) {
     if (line == end) return LineKind::Other;
     if (*line == 'v') return LineKind::Vertex;
     if (*line == 'f') return LineKind::Face;
@@ -165,10 +165,12 @@ public:
         state_ = State::Done;
     }
 
-    bool Fits(const std::vector<VertexBufferBlock>& buffers) const {
-        if (overflow_ || groups_.size() != buffers.size()) return false;
-        for (std::size_t i = 0; i < buffers.size(); ++i)
-            if (groups_[i].vertexCount != buffers[i].vertexCount) return false;
+    // True when the groups are, in order, one for each of the given buffers
+    // (by number) with that buffer's vertex count.
+    bool Fits(const std::vector<VertexBufferBlock>& buffers, const std::vector<std::size_t>& which) const {
+        if (overflow_ || groups_.size() != which.size()) return false;
+        for (std::size_t k = 0; k < which.size(); ++k)
+            if (groups_[k].vertexCount != buffers[which[k]].vertexCount) return false;
         return true;
     }
     bool Overflowed() const { return overflow_; }
@@ -228,6 +230,11 @@ float ParseNumber(const char* begin, const char* end) {
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     return ToFloat(negative ? -value : value);
+}
+
+// The next line feed in [p, end), or null.
+const char* FindLineFeed(const char* p, const char* end) {
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
 }
 
 // Reads the three numbers of the vertex line [line, end). Fields are separated
@@ -447,17 +454,23 @@ Outcome ExportModel(const PackageSession& session, const std::filesystem::path& 
 
 Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<VertexBufferBlock>& buffers,
                       std::vector<MeshGroup>& groups) {
-    const std::uint8_t* const begin = text.data();
-    const std::uint8_t* const end = begin + text.size();
-    // Both ways of grouping at once; each keeps at most as many groups as the
-    // model has buffers.
-    Grouping strict(false, buffers.size());
-    Grouping byRuns(true, buffers.size());
-    const std::uint8_t* line = begin;
+    const char* const begin = reinterpret_cast<const char*>(text.data());
+    const char* const end = begin + text.size();
+    std::vector<std::size_t> all(buffers.size()), filled;
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        all[i] = i;
+        if (buffers[i].vertexCount > 0) filled.push_back(i);
+    }
+    // Both ways of grouping at once. The strict one must give a group for
+    // every buffer. Where every vertex run opens a group, the buffers without
+    // vertices (which the export writes without vertex lines) take none.
+    Grouping strict(false, all.size());
+    Grouping byRuns(true, filled.size());
+    const char* line = begin;
     for (;;) {
-        const auto* feed = static_cast<const std::uint8_t*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+        const char* feed = FindLineFeed(line, end);
         const bool last = feed == nullptr;
-        const std::uint8_t* lineEnd = last ? end : feed;
+        const char* lineEnd = last ? end : feed;
         const LineKind kind = KindOf(line, lineEnd);
         const auto start = static_cast<std::uint64_t>(line - begin);
         strict.Line(kind, start, last);
@@ -467,23 +480,30 @@ Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<Vert
     }
     strict.Finish();
     byRuns.Finish();
-    const Grouping* chosen = strict.Fits(buffers) ? &strict : byRuns.Fits(buffers) ? &byRuns : nullptr;
-    if (chosen == nullptr) return Outcome::Fail(msg::kImportFailed);
+    const Grouping* chosen = nullptr;
+    const std::vector<std::size_t>* target = nullptr;
+    if (strict.Fits(buffers, all)) {
+        chosen = &strict;
+        target = &all;
+    } else if (byRuns.Fits(buffers, filled)) {
+        chosen = &byRuns;
+        target = &filled;
+    } else {
+        return Outcome::Fail(msg::kImportFailed);
+    }
 
     std::vector<MeshGroup> read(buffers.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        const TextGroup& tg = chosen->groups()[i];
-        MeshGroup& g = read[i];
-        g.vertexCount = buffers[i].vertexCount;
+    for (std::size_t k = 0; k < target->size(); ++k) {
+        const TextGroup& tg = chosen->groups()[k];
+        MeshGroup& g = read[(*target)[k]];
+        g.vertexCount = buffers[(*target)[k]].vertexCount;
         g.triangleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(tg.triangleCount, 0xFFFFFFFFu));
         g.vertices.resize(g.vertexCount);
-        const char* p = reinterpret_cast<const char*>(begin + tg.firstByte);
-        const char* const textEnd = reinterpret_cast<const char*>(end);
+        const char* p = begin + tg.firstByte;
         for (std::uint32_t j = 0; j < g.vertexCount; ++j) {
-            const auto* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
-            const char* lineEnd = feed == nullptr ? textEnd : feed;
-            if (!ParseVertexLine(p, lineEnd, g.vertices[j])) return Outcome::Fail(msg::kImportFailed);
-            p = feed == nullptr ? textEnd : feed + 1;
+            const char* feed = FindLineFeed(p, end);
+            if (!ParseVertexLine(p, feed == nullptr ? end : feed, g.vertices[j])) return Outcome::Fail(msg::kImportFailed);
+            p = feed == nullptr ? end : feed + 1;
         }
     }
     groups = std::move(read);
