@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <memory>
+#include <string_view>
 
 #include "formats/data_block.hpp"
 #include "store/bytes.hpp"
@@ -46,9 +49,44 @@ char* PutText(char* out, const char* text) {
     return out + n;
 }
 
-// "%.8f" of a float (promoted to double, as printf sees it).
+// "%.8f" of a float (promoted to double, as printf sees it): the exact binary
+// value rounded to eight decimals, ties to even. Floats below 2^37 in
+// magnitude (all a model holds in practice) are done in integer arithmetic;
+// the rest, infinities and NaNs go through the library.
 char* PutFixed8(char* out, float value) {
-    return std::to_chars(out, out + 64, static_cast<double>(value), std::chars_format::fixed, 8).ptr;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t biased = (bits >> 23) & 0xFF;
+    if (biased == 0xFF || biased >= 127 + 37)
+        return std::to_chars(out, out + 64, static_cast<double>(value), std::chars_format::fixed, 8).ptr;
+    // |value| = mantissa * 2^-shift
+    std::uint64_t mantissa = bits & 0x7FFFFF;
+    int shift = 0;
+    if (biased == 0) {
+        shift = 126 + 23;  // subnormal
+    } else {
+        mantissa |= 0x800000;
+        shift = 127 + 23 - static_cast<int>(biased);
+    }
+    constexpr std::uint64_t kScale = 100000000;  // 10^8
+    std::uint64_t units = 0;                      // |value| * 10^8, rounded
+    if (shift <= 0) {
+        units = (mantissa << -shift) * kScale;  // an integer below 2^37: units below 2^64
+    } else if (shift < 64) {
+        const std::uint64_t scaled = mantissa * kScale;  // below 2^24 * 10^8 < 2^51
+        units = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+    }  // else below half a unit of the last decimal: 0
+    if ((bits >> 31) != 0) *out++ = '-';
+    out = std::to_chars(out, out + 24, units / kScale).ptr;
+    *out++ = '.';
+    std::uint64_t fraction = units % kScale;
+    for (int i = 7; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return out + 8;
 }
 
 char* PutUnsigned(char* out, std::uint64_t value) { return std::to_chars(out, out + 24, value).ptr; }
@@ -69,23 +107,30 @@ char* PutLineEnd(char* out) {
     return out;
 }
 
+// Lines are made in a buffer of fixed size that is handed to the sink
+// whenever the next line might not fit, so the text never has to be held whole.
 class TextWriter {
 public:
-    explicit TextWriter(std::size_t expected) { text_.resize(expected); }
-    // Room for one line of at most `capacity` bytes; Commit() keeps what was written.
+    explicit TextWriter(const ObjTextSink& sink) : sink_(sink), buffer_(new char[kBufferSize]) {}
+    // Room for one line of at most `capacity` bytes (far less than the
+    // buffer); Commit() keeps what was written.
     char* Line(std::size_t capacity) {
-        if (used_ + capacity > text_.size()) text_.resize(std::max(text_.size() * 2, used_ + capacity + 4096));
-        return text_.data() + used_;
+        if (used_ + capacity > kBufferSize) Flush();
+        return buffer_.get() + used_;
     }
-    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
-    std::string Take() {
-        text_.resize(used_);
-        return std::move(text_);
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+    bool Flush() {
+        if (used_ > 0 && ok_) ok_ = sink_(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+        return ok_;
     }
 
 private:
-    std::string text_;
+    static constexpr std::size_t kBufferSize = 1 << 20;
+    const ObjTextSink& sink_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    bool ok_ = true;
 };
 
 // ---- reading text ----
@@ -384,15 +429,12 @@ std::string ObjHeaderLine() {
 #endif
 }
 
-std::string FormatModelObj(const std::vector<MeshGroup>& groups) {
-    std::size_t expected = 128;
-    for (const MeshGroup& g : groups) expected += 48 * std::size_t{g.vertexCount} + 24 * std::size_t{g.triangleCount} + 64;
-    TextWriter w(expected);
-    const std::string header = ObjHeaderLine();
+bool FormatModelObj(const std::vector<MeshGroup>& groups, const ObjTextSink& sink) {
+    TextWriter w(sink);
+    const std::string header = ObjHeaderLine();  // a few dozen bytes
     char* p = w.Line(header.size() + 4);
     std::memcpy(p, header.data(), header.size());
-    p = PutLineEnd(PutLineEnd(p + header.size()));
-    w.Commit(p);
+    w.Commit(PutLineEnd(PutLineEnd(p + header.size())));
 
     // A "%.8f" float is at most 1 + 39 + 1 + 8 characters.
     constexpr std::size_t kVertexLine = 3 + 3 * 50 + 2 + 2;
@@ -432,16 +474,34 @@ std::string FormatModelObj(const std::vector<MeshGroup>& groups) {
         w.Commit(PutLineEnd(PutText(p, " faces")));
         ++g;
     }
-    return w.Take();
+    return w.Flush();
+}
+
+std::string FormatModelObj(const std::vector<MeshGroup>& groups) {
+    std::string text;
+    FormatModelObj(groups, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
 }
 
 Outcome WriteModelObj(const std::uint8_t* bytes, std::size_t size, const std::filesystem::path& path) {
     const auto groups = BuildMeshGroups(bytes, size);
     if (!groups) return Outcome::Fail(msg::kModelDamagedExport);
-    const std::string text = FormatModelObj(*groups);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!WriteWholeFile(path, std::span<const std::uint8_t>(data, text.size())))
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return Outcome::Fail(msg::kExportFailed);
+    const bool written = FormatModelObj(*groups, [&file](std::string_view piece) {
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(file);
+    });
+    file.close();
+    if (!written || !file) {
+        // No half-written text is left behind.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         return Outcome::Fail(msg::kExportFailed);
+    }
     return Outcome::Ok();
 }
 

@@ -16,9 +16,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/outcome.hpp"
@@ -79,10 +81,17 @@ struct MeshGroup {
 // the vertices of the earlier buffers. Nothing when the model is damaged.
 std::optional<std::vector<MeshGroup>> BuildMeshGroups(const std::uint8_t* bytes, std::size_t size);
 
+// Receives the OBJ text piece by piece, in order; false stops the writing.
+using ObjTextSink = std::function<bool(std::string_view piece)>;
+
 // The OBJ text of the groups: the header line, an empty line, then per group
 // its "v  x y z" lines ("%.8f"), "# n vertices", an empty line, "g %.3d", its
 // "f a b c" lines and "# n faces"; every line ends in CR LF. The header line is
-// in the system's ANSI code page on Windows and UTF-8 elsewhere.
+// in the system's ANSI code page on Windows and UTF-8 elsewhere. The text goes
+// to the sink in pieces of up to 1 MiB; false when the sink refused one.
+bool FormatModelObj(const std::vector<MeshGroup>& groups, const ObjTextSink& sink);
+
+// The whole text at once.
 std::string FormatModelObj(const std::vector<MeshGroup>& groups);
 
 // The first line of every OBJ text the export writes, without its line end.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "formats/model_obj.hpp"
 #include "store/bytes.hpp"
@@ -105,30 +106,44 @@ TEST(ModelExport, GroupNamesAndVertexNumbersPastSmallWidths) {
 
 TEST(ModelExport, NumbersMatchPrintfFixedEightDecimals) {
     // The text is made without printf (locale-free and faster); it must still
-    // be what "%.8f" gives for the product, over magnitudes from tiny to huge.
+    // be what "%.8f" gives, over magnitudes from subnormal to the largest
+    // float, exact ties of the ninth decimal, and infinities.
+    std::vector<float> values = {0.0f, -0.0f, 0.001953125f, -0.001953125f, 0.005859375f, 1.5e-9f, 5e-9f, 4.9999999e-9f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 137438953472.0f, 137438953471.99f, 137438936064.0f, 99999999.99999999f, 12345.678f};
+    for (int k = 1; k < 4096; ++k) values.push_back(static_cast<float>(k) / 2048.0f / 256.0f);  // ties at 2^-19 steps
+    for (int e = -150; e <= 128; ++e)
+        for (float m : {1.0f, 1.5f, 1.9999999f, 1.2345678f}) values.push_back(std::ldexp(m, e));
     sample::Rng rng(5);
-    SampleMeshGroup g;
-    g.stride = 12;
-    for (int i = 0; i < 3000; ++i) {
-        std::array<float, 3> p{};
-        for (float& c : p) {
-            const std::uint32_t bits = rng.Next();
-            std::memcpy(&c, &bits, 4);
-            if (!std::isfinite(c) || std::fabs(c) > 1e30f) c = static_cast<float>(static_cast<int>(bits % 20001) - 10000) / 7.0f;
-        }
-        g.positions.push_back(p);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t bits = rng.Next();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        if (!std::isnan(f)) values.push_back(f);
+        values.push_back(static_cast<float>(static_cast<std::int32_t>(bits % 20000001) - 10000000) / 997.0f);
     }
-    const std::string text = ExportText(sample::MakeModel({g}));
+    MeshGroup g;
+    for (std::size_t i = 0; i + 3 <= values.size(); i += 3) g.vertices.push_back({values[i], values[i + 1], values[i + 2]});
+    g.vertexCount = static_cast<std::uint32_t>(g.vertices.size());
+    const std::string text = FormatModelObj({g});
     std::string expected;
-    for (const auto& p : g.positions) {
-        char line[256];
-        std::snprintf(line, sizeof line, "v  %.8f %.8f %.8f\r\n", static_cast<double>(p[0] * 1000.0f),
-                      static_cast<double>(p[2] * 1000.0f), static_cast<double>(p[1] * 1000.0f));
+    for (const auto& v : g.vertices) {
+        char line[512];
+        std::snprintf(line, sizeof line, "v  %.8f %.8f %.8f\r\n", static_cast<double>(v[0]), static_cast<double>(v[1]),
+                      static_cast<double>(v[2]));
         expected += line;
     }
     const std::size_t start = text.find("v  ");
     ASSERT_NE(start, std::string::npos);
-    EXPECT_EQ(text.substr(start, expected.size()), expected);
+    const std::string got = text.substr(start, expected.size());
+    if (got != expected) {
+        std::size_t at = 0;
+        while (at < got.size() && got[at] == expected[at]) ++at;
+        const std::size_t from = expected.rfind('\n', at) + 1;
+        FAIL() << "first difference in line\n" << expected.substr(from, expected.find('\n', at) - from) << "\ngot\n"
+               << got.substr(from, got.find('\n', at) - from);
+    }
 }
 
 TEST(ModelExport, SampleModelsAndTheCommandLine) {
