@@ -13,7 +13,6 @@
 #include "formats/data_block.hpp"
 #include "store/bytes.hpp"
 #include "store/entry.hpp"
-#include "store/file_io.hpp"
 #include "store/messages.hpp"
 #include "store/staging.hpp"
 
@@ -124,6 +123,7 @@ public:
         used_ = 0;
         return ok_;
     }
+    bool ok() const { return ok_; }
 
 private:
     static constexpr std::size_t kBufferSize = 1 << 20;
@@ -441,6 +441,7 @@ bool FormatModelObj(const std::vector<MeshGroup>& groups, const ObjTextSink& sin
     constexpr std::size_t kNumberLine = 64;
     std::uint64_t g = 1;
     for (const MeshGroup& group : groups) {
+        if (!w.ok()) return false;
         for (const auto& v : group.vertices) {
             p = w.Line(kVertexLine);
             p = PutText(p, "v  ");
