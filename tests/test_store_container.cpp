@@ -31,18 +31,7 @@ std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& src, std::uint32
     return out;
 }
 
-// The same container with every word in big-endian order.
-std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> c) {
-    const std::uint32_t n = LoadLE32(c.data() + 4);
-    std::uint64_t p = RoundUp64(12 + 4ull * n, 128);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t len = LoadLE32(c.data() + 12 + 4ull * i);
-        StoreBE32(c.data() + p, LoadLE32(c.data() + p));
-        p += RoundUp64(len, 128);
-    }
-    for (std::uint32_t i = 0; i < 3 + n; ++i) StoreBE32(c.data() + 4ull * i, LoadLE32(c.data() + 4ull * i));
-    return c;
-}
+std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> c) { return sample::ToBigEndianContainer(std::move(c)); }
 
 TEST(ContainerWriter, LayoutOfAHundredThousandBytes) {
     const auto src = Pattern(100000);
