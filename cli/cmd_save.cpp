@@ -8,12 +8,14 @@
 #include <mutex>
 
 #include "cli/common.hpp"
+#include "formats/data_block.hpp"
+#include "formats/model_obj.hpp"
+#include "formats/sound_stream.hpp"
 #include "store/entry.hpp"
 #include "store/file_io.hpp"
 #include "store/messages.hpp"
 #include "store/package.hpp"
 #include "store/save.hpp"
-#include "store/staging.hpp"
 
 namespace vantrel::cli {
 
@@ -80,33 +82,6 @@ bool ParseReplacement(const std::string& text, bool withSubItem, Replacement& ou
     const std::size_t colon = target.find(':');
     return colon != std::string::npos && ParseNumber(target.substr(0, colon), out.entry) &&
            ParseNumber(target.substr(colon + 1), out.subItem);
-}
-
-// Selects the entry (and sub-item) as a click in the tree does.
-bool Select(PackageSession& session, std::uint32_t entry, std::uint32_t subItem) {
-    if (entry == 0 || entry > session.openEntryCount) {
-        std::cerr << "条目编号超出范围：" << entry << "（共 " << session.openEntryCount << " 个）\n";
-        return false;
-    }
-    session.currentEntryNumber = entry;
-    session.currentSubItemNumber = subItem;
-    session.dataEnabled = true;
-    // An entry that cannot be read is shown empty; the data import still works on it.
-    LoadCurrentEntry(session);
-    return true;
-}
-
-// The data import: the file's bytes become the entry's pending content.
-Outcome StageDataFile(PackageSession& session, const std::string& file) {
-    const std::uint32_t e = session.currentEntryNumber;
-    if (!FileSize(PathFromText(file))) return Outcome::Fail(msg::kFileReadFailed);
-    if (ChooseEntrySlot(session, e) < 0) return Outcome::Fail(msg::kStagingFull);
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(PathFromText(file), bytes)) return Outcome::Fail(msg::kFileReadFailed);
-    if (Outcome staged = StageWholeEntry(session, e, bytes); !staged) return staged;
-    session.current.bytes = std::move(bytes);
-    session.current.size = static_cast<std::uint32_t>(session.current.bytes.size());
-    return Outcome::Ok();
 }
 
 Outcome NotAvailable(const char* what) {
@@ -185,16 +160,14 @@ const Registration registerSave([](CLI::App& app) {
                 return;
             }
             for (const Step& step : steps) {
-                if (!Select(session, step.what.entry, step.kind == 'p' || step.kind == 's' ? step.what.subItem : 0)) {
-                    ExitCode() = kExitFailed;
-                    return;
-                }
+                const Replacement& r = step.what;
+                const std::filesystem::path file = PathFromText(r.file);
                 Outcome staged = Outcome::Ok();
                 switch (step.kind) {
-                    case 'd': staged = StageDataFile(session, step.what.file); break;
+                    case 'd': staged = ImportDataBlock(session, r.entry, file); break;
                     case 'p': staged = NotAvailable("图片"); break;
-                    case 'm': staged = NotAvailable("模型"); break;
-                    case 's': staged = NotAvailable("声音"); break;
+                    case 'm': staged = ImportModel(session, r.entry, file); break;
+                    case 's': staged = ImportSound(session, r.entry, r.subItem, file); break;
                 }
                 if (!staged) {
                     PrintFailure(staged);

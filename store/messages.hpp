@@ -45,4 +45,13 @@ inline constexpr const char* kSaveIndexChanged =
     "LINKDATA.IDX 在打开数据包之后被其他程序改动过，请重新打开数据包后再保存！\n ";
 inline constexpr const char* kRecoveryFailed = "上次中断的保存未能完成恢复，暂时无法打开数据包：";
 
+// Models and sound streams
+inline constexpr const char* kNotModel = "所选条目不是模型！\n ";
+inline constexpr const char* kModelDamagedExport = "模型数据已损坏，无法导出！\n ";
+inline constexpr const char* kModelDamagedImport = "模型数据已损坏，无法导入！\n ";
+inline constexpr const char* kNotSoundBank = "所选条目不是声音数据！\n ";
+inline constexpr const char* kStreamOutOfRange = "声音编号超出范围！\n ";
+inline constexpr const char* kStreamDamaged = "声音数据已损坏，无法导出！\n ";
+inline constexpr const char* kSoundImportMusicLinkOnly = "只能替换 BGMLINK.G1L 中的声音！\n ";
+
 }  // namespace vantrel::msg
