@@ -138,7 +138,7 @@ Outcome RunRepack(SaveJob& job) {
     // The rebuild: each entry copied once, in order.
     static const std::uint8_t zeros[2048] = {};
     std::uint64_t position = 0;
-    std::uint64_t writebackFrom = 0;
+    std::uint64_t writebackFrom = 0, writebackBehind = 0;
     for (std::uint32_t n = 1; n <= count; ++n) {
         if (!Report(job, Counted("重构数据包  ", n, count), n, count)) return cancelled();
         IndexRecord& record = RecordOf(job, n);
@@ -159,10 +159,13 @@ Outcome RunRepack(SaveJob& job) {
         record.storedSize = static_cast<std::uint32_t>(length);
         if (p.replaced) record.size = p.size;
         position += length + fill;
-        // Let the disk start on what is written while the copy goes on, so
-        // that the flush before the switch has little left to do.
+        // Let the disk write what is copied while the copy goes on, one
+        // window behind, so that the flush before the switch has little left
+        // to do and the dirty pages stay few.
         if (position - writebackFrom >= kWritebackStep) {
             files.StartWriteback(newFd, writebackFrom, position - writebackFrom);
+            if (writebackFrom > 0) files.AwaitWriteback(newFd, writebackBehind, writebackFrom - writebackBehind);
+            writebackBehind = writebackFrom;
             writebackFrom = position;
         }
     }

@@ -176,6 +176,11 @@ void SaveFiles::StartWriteback(int fd, std::uint64_t offset, std::uint64_t count
     ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
 }
 
+void SaveFiles::AwaitWriteback(int fd, std::uint64_t offset, std::uint64_t count) {
+    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
 bool SaveFiles::Exists(const std::filesystem::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

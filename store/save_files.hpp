@@ -36,9 +36,11 @@ public:
     // Bytes an unprivileged writer may still use on the folder's file system.
     virtual std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder);
 
-    // Not counted as operations: a hint to start writing dirty pages early,
-    // and a look at whether a path exists.
+    // Not counted as operations (the flush that follows them is): starting
+    // to write dirty pages of a range to disk, and waiting until a range
+    // started earlier is written. A look at whether a path exists.
     void StartWriteback(int fd, std::uint64_t offset, std::uint64_t count);
+    void AwaitWriteback(int fd, std::uint64_t offset, std::uint64_t count);
     static bool Exists(const std::filesystem::path& path);
 
     // The real file system.
