@@ -111,6 +111,9 @@ void EncodeBlock(const std::uint8_t rgba[64], int mask, BlockFormat format, Enco
     const bool dxt1 = format == BlockFormat::Dxt1;
     if (quality == EncodeQuality::Best) {
         squish::CompressMasked(rgba, mask, out, (dxt1 ? squish::kDxt1 : squish::kDxt5) | squish::kColourClusterFit);
+        // Our alpha fit measures its error with the decoder's rounding and
+        // does a little better than libsquish's.
+        if (!dxt1) EncodeAlphaHalf(rgba, out);
         return;
     }
     if (dxt1) {

@@ -3,9 +3,13 @@
 // DXT1 or DXT5 blocks, exactly the bytes a replacement writes.
 //
 // The built-in encoder makes the smaller levels itself (2x2 box filter, level
-// by level) and encodes every level block by block: libsquish's cluster fit
-// for EncodeQuality::Best, stb_dxt's high-quality fit with our own alpha fit
-// for EncodeQuality::Fast. The blocks are spread over threads by block rows;
+// by level) and encodes every level block by block. Colour: libsquish's
+// cluster fit for EncodeQuality::Best, stb_dxt's high-quality fit for
+// EncodeQuality::Fast (DXT1 blocks with pixels below half alpha, which need
+// the transparent colour, go to libsquish's range fit). DXT5 alpha: our own
+// fit over both of the format's codebooks, for either quality. Quality is
+// judged by hardware decoding (DecodeBlocksStandard), as the game shows the
+// blocks. The blocks are spread over threads by block rows;
 // every block is encoded on its own, so the bytes do not depend on the number
 // of threads.
 #include <cstdint>
