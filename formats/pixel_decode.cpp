@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "store/bytes.hpp"
 
 namespace vantrel {
@@ -65,19 +69,43 @@ inline void ColourPalette(const std::uint8_t* half, std::uint32_t pal[4]) {
     }
 }
 
-// Alpha palette, already shifted into the top byte.
+// Alpha palette, already shifted into the top byte. Both forms are computed
+// and one is chosen without a branch: which one a block takes is as good as
+// random, and a mispredicted branch per block costs more than the arithmetic.
 inline void AlphaPalette(const std::uint8_t* half, std::uint32_t pal[8]) {
     const std::uint32_t a0 = half[0], a1 = half[1];
-    pal[0] = a0;
-    pal[1] = a1;
-    if (a0 > a1) {
-        for (std::uint32_t k = 1; k <= 6; ++k) pal[k + 1] = ((7 - k) * a0 + k * a1 + 3) / 7;
-    } else {
-        for (std::uint32_t k = 1; k <= 4; ++k) pal[k + 1] = ((5 - k) * a0 + k * a1 + 2) / 5;
-        pal[6] = 0;
-        pal[7] = 255;
+#if defined(__SSE2__)
+    // Eight 16-bit lanes: numerators (w0*a0 + w1*a1 + bias), then the division
+    // as a multiply-high; exact for every numerator that can occur (below 1792
+    // for sevenths, below 1280 for fifths).
+    const __m128i va0 = _mm_set1_epi16(static_cast<short>(a0)), va1 = _mm_set1_epi16(static_cast<short>(a1));
+    const __m128i n7 = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(va0, _mm_setr_epi16(7, 0, 6, 5, 4, 3, 2, 1)),
+                                                   _mm_mullo_epi16(va1, _mm_setr_epi16(0, 7, 1, 2, 3, 4, 5, 6))),
+                                     _mm_set1_epi16(3));
+    const __m128i n5 = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(va0, _mm_setr_epi16(5, 0, 4, 3, 2, 1, 0, 0)),
+                                                   _mm_mullo_epi16(va1, _mm_setr_epi16(0, 5, 1, 2, 3, 4, 0, 0))),
+                                     _mm_set1_epi16(2));
+    const __m128i v7 = _mm_mulhi_epu16(n7, _mm_set1_epi16(9363));
+    const __m128i v5 = _mm_or_si128(_mm_mulhi_epu16(n5, _mm_setr_epi16(13108, 13108, 13108, 13108, 13108, 13108, 0, 0)),
+                                    _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, 255));
+    const __m128i seven = a0 > a1 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    const __m128i v = _mm_or_si128(_mm_and_si128(seven, v7), _mm_andnot_si128(seven, v5));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pal), _mm_slli_epi32(_mm_unpacklo_epi16(v, zero), 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pal + 4), _mm_slli_epi32(_mm_unpackhi_epi16(v, zero), 24));
+#else
+    const std::uint32_t seven = a0 > a1 ? 0xFFFFFFFFu : 0;
+    pal[0] = a0 << 24;
+    pal[1] = a1 << 24;
+    for (std::uint32_t k = 1; k <= 4; ++k) {
+        const std::uint32_t v7 = ((7 - k) * a0 + k * a1 + 3) / 7;
+        const std::uint32_t v5 = ((5 - k) * a0 + k * a1 + 2) / 5;
+        pal[k + 1] = ((v7 & seven) | (v5 & ~seven)) << 24;
     }
-    for (int k = 0; k < 8; ++k) pal[k] <<= 24;
+    const std::uint32_t v7a = (2 * a0 + 5 * a1 + 3) / 7, v7b = (a0 + 6 * a1 + 3) / 7;
+    pal[6] = (v7a & seven) << 24;
+    pal[7] = ((v7b & seven) | (255 & ~seven)) << 24;
+#endif
 }
 
 // The 16 pixels of one block, row by row.

@@ -76,6 +76,36 @@ TEST(PicturesDecode, WorkedValues) {
     }
 }
 
+// Every pair of alpha endpoints against the palette formulas, each index.
+TEST(PicturesDecode, AlphaPaletteForEveryEndpointPair) {
+    constexpr std::uint32_t kSide = 256 * 4;  // one block per (a0, a1)
+    Bytes blocks(std::size_t{256} * 256 * 16, 0);
+    std::uint64_t bits = 0;
+    for (std::uint32_t p = 0; p < 16; ++p) bits |= std::uint64_t{p % 8} << (3 * p);
+    for (std::uint32_t a0 = 0; a0 < 256; ++a0)
+        for (std::uint32_t a1 = 0; a1 < 256; ++a1) {
+            std::uint8_t* b = blocks.data() + (std::size_t{a0} * 256 + a1) * 16;
+            b[0] = static_cast<std::uint8_t>(a0);
+            b[1] = static_cast<std::uint8_t>(a1);
+            for (std::size_t i = 0; i < 6; ++i) b[2 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        }
+    Bytes raster(std::size_t{kSide} * kSide * 4);
+    DecodeBlocks(blocks.data(), kSide, kSide, DecodeMode::Dxt5, raster.data());
+    std::size_t wrong = 0;
+    for (std::uint32_t a0 = 0; a0 < 256; ++a0)
+        for (std::uint32_t a1 = 0; a1 < 256; ++a1) {
+            std::uint32_t pal[8] = {a0, a1};
+            for (std::uint32_t k = 1; k <= 6; ++k)
+                pal[k + 1] = a0 > a1 ? ((7 - k) * a0 + k * a1 + 3) / 7
+                                     : k <= 4 ? ((5 - k) * a0 + k * a1 + 2) / 5 : (k == 5 ? 0 : 255);
+            for (std::uint32_t p = 0; p < 16; ++p) {
+                const std::size_t x = std::size_t{a1} * 4 + p % 4, y = std::size_t{a0} * 4 + p / 4;
+                if (raster[(y * kSide + x) * 4 + 3] != pal[p % 8]) ++wrong;
+            }
+        }
+    EXPECT_EQ(wrong, 0u);
+}
+
 // Each pixel takes its own indices: alpha bits 3p..3p+2 of the 48-bit group
 // (p = 4y + x), colour bits 2x..2x+1 of row byte y.
 TEST(PicturesDecode, IndicesPlacePixels) {

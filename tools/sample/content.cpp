@@ -156,8 +156,7 @@ std::uint64_t StoredLevelSize(const SamplePicture& p, std::uint32_t level) {
 
 Bytes MakeTexturePack(const std::vector<SamplePicture>& pictures) {
     const auto count = static_cast<std::uint32_t>(pictures.size());
-    Bytes out;
-    out.insert(out.end(), {'G', 'T', '1', 'G', '0', '6', '0', '0'});
+    Bytes out{'G', 'T', '1', 'G', '0', '6', '0', '0'};
     Put32(out, 0);  // total size, patched below
     Put32(out, 0x10);
     Put32(out, count);
@@ -192,8 +191,7 @@ Bytes MakeTexturePack(const std::vector<SamplePicture>& pictures) {
 
 Bytes MakeModel(const std::vector<SampleMeshGroup>& groups, bool trailingChunk) {
     const auto n = static_cast<std::uint32_t>(groups.size());
-    Bytes out;
-    out.insert(out.end(), {'_', 'M', '1', 'G', '0', '0', '3', '7'});
+    Bytes out{'_', 'M', '1', 'G', '0', '0', '3', '7'};
     Put32(out, 0);   // file size, patched below
     Put32(out, 32);  // first chunk offset
     out.resize(32, 0);
@@ -263,8 +261,7 @@ Bytes MakeModel(const std::vector<SampleMeshGroup>& groups, bool trailingChunk) 
 }
 
 Bytes MakeStream(std::uint32_t payloadLength, std::uint64_t seed) {
-    Bytes out;
-    out.insert(out.end(), {'K', 'O', 'V', 'S'});
+    Bytes out{'K', 'O', 'V', 'S'};
     Put32(out, payloadLength);
     Rng rng(seed);
     out.resize(8 + 24 + payloadLength);
@@ -283,8 +280,7 @@ Bytes MakeSoundBank(const std::vector<std::uint32_t>& payloadLengths, std::uint6
 }
 
 Bytes MakeMusicLink(const std::vector<Bytes>& streams) {
-    Bytes out;
-    out.insert(out.end(), {'_', 'L', '1', 'G', '0', '0', '0', '0'});
+    Bytes out{'_', 'L', '1', 'G', '0', '0', '0', '0'};
     Put32(out, 0);  // file size, patched below
     Put32(out, 0x14);
     Put32(out, 0);
