@@ -80,7 +80,10 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
         p += RoundUp64(len, 128);
     }
 
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(padded));
+    // The destination's own storage is reused: a caller that reads entry after
+    // entry into one buffer pays neither allocation nor page faults again.
+    std::vector<std::uint8_t>& out = dest;
+    if (out.size() < padded) out.resize(static_cast<std::size_t>(padded));
     std::atomic<bool> failed{false};
     auto unpackOne = [&](std::size_t i) {
         const ChunkPlan& c = plan[i];
@@ -97,7 +100,6 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
     ParallelFor(plan.size(), useThreads, unpackOne);
     if (failed.load()) return damaged;
     out.resize(size);
-    dest = std::move(out);
     return Outcome::Ok();
 }
 
@@ -109,15 +111,22 @@ Outcome ReadStoredEntry(const std::filesystem::path& packagePath, const IndexRec
     if (!InBounds(*fileSize, record.offset, record.storedSize) || record.size <= 4) return readFailed;
     if (record.compressed == 0) {
         if (record.size != record.storedSize) return readFailed;
-        std::vector<std::uint8_t> bytes(record.size);
-        if (!ReadFileRange(packagePath, record.offset, bytes.size(), bytes.data())) return readFailed;
-        dest = std::move(bytes);
+        dest.resize(record.size);
+        if (!ReadFileRange(packagePath, record.offset, dest.size(), dest.data())) return readFailed;
         return Outcome::Ok();
     }
     if (record.compressed != 1) return readFailed;
-    std::vector<std::uint8_t> work(record.storedSize);
-    if (!work.empty() && !ReadFileRange(packagePath, record.offset, work.size(), work.data())) return readFailed;
-    return UnpackContainer(work, record.size, dest, threads);
+    // One read of the stored bytes into a work buffer kept per thread (up to a
+    // bound, so a huge entry does not stay in memory afterwards).
+    constexpr std::size_t kKeptWorkBuffer = 64u << 20;
+    thread_local std::vector<std::uint8_t> work;
+    if (work.size() < record.storedSize) work.resize(record.storedSize);
+    const std::span<const std::uint8_t> stored(work.data(), record.storedSize);
+    Outcome result = ReadFileRange(packagePath, record.offset, record.storedSize, work.data())
+                         ? UnpackContainer(stored, record.size, dest, threads)
+                         : readFailed;
+    if (work.size() > kKeptWorkBuffer) std::vector<std::uint8_t>().swap(work);
+    return result;
 }
 
 std::uint64_t ContainerCapacityFor(std::uint32_t length, std::uint32_t chunkSize) {

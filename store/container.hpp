@@ -26,7 +26,8 @@ struct ContainerHeader {
 // overflow) is below the stored length. False when fewer than 12 bytes.
 bool ReadContainerHeader(std::span<const std::uint8_t> stored, ContainerHeader& out);
 
-// Unpacks a container of `stored` bytes into exactly `size` bytes of `dest`.
+// Unpacks a container of `stored` bytes into exactly `size` bytes of `dest`,
+// reusing its storage. After a failure `dest` may hold part of the entry.
 // Every chunk but the last must inflate to the chunk size; the last chunk may
 // inflate to 1-3 bytes past `size` when the container was written from a
 // source rounded up to 4 bytes. `threads` 0: all cores (used for 8+ chunks).
@@ -35,7 +36,9 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
 
 // Reads the stored bytes of an entry from its package data file and unpacks
 // them when the record marks them compressed. On success `dest` holds exactly
-// `record.size` bytes; on failure it is left as it was.
+// `record.size` bytes; after a failure its content is unspecified. Refused:
+// a record outside the file, a size of 4 bytes or less, a stored-as-is entry
+// whose sizes differ, a compressed flag other than 0 and 1, a damaged container.
 Outcome ReadStoredEntry(const std::filesystem::path& packagePath, const IndexRecord& record,
                         std::vector<std::uint8_t>& dest, unsigned threads = 0);
 

@@ -28,4 +28,13 @@ inline constexpr const char* kFileReadFailed = "文件读取失败！\n ";
 inline constexpr const char* kExportFailed = "导出失败！\n ";
 inline constexpr const char* kImportFailed = "导入失败！\n ";
 
+// Models and sound streams
+inline constexpr const char* kNotModel = "所选条目不是模型！\n ";
+inline constexpr const char* kModelDamagedExport = "模型数据已损坏，无法导出！\n ";
+inline constexpr const char* kModelDamagedImport = "模型数据已损坏，无法导入！\n ";
+inline constexpr const char* kNotSoundBank = "所选条目不是声音数据！\n ";
+inline constexpr const char* kStreamOutOfRange = "声音编号超出范围！\n ";
+inline constexpr const char* kStreamDamaged = "声音数据已损坏，无法导出！\n ";
+inline constexpr const char* kSoundImportMusicLinkOnly = "只能替换 BGMLINK.G1L 中的声音！\n ";
+
 }  // namespace vantrel::msg

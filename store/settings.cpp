@@ -211,8 +211,8 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
         } else {
             lines_.push_back(Line{"[" + section + "]"});
             lines_.push_back(Line{key + "=" + value});
+            endsWithEol_ = true;
         }
-        endsWithEol_ = true;
     }
     Reindex();
 }

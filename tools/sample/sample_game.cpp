@@ -95,6 +95,20 @@ bool WriteFile(const fs::path& path, const Bytes& bytes) {
 
 }  // namespace
 
+Bytes ToBigEndianContainer(Bytes out) {
+    // Every container word in the other byte order: header, chunk lengths, and
+    // each chunk's length prefix.
+    const std::uint32_t n = LoadLE32(out.data() + 4);
+    std::uint64_t p = RoundUp64(12 + 4ull * n, 128);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t len = LoadLE32(out.data() + 12 + 4ull * i);
+        StoreBE32(out.data() + p, LoadLE32(out.data() + p));
+        p += RoundUp64(len, 128);
+    }
+    for (std::uint32_t i = 0; i < 3 + n; ++i) StoreBE32(out.data() + 4ull * i, LoadLE32(out.data() + 4ull * i));
+    return out;
+}
+
 Bytes StoredForm(const SampleEntry& entry) {
     if (!entry.compressed) return entry.content;
     // Containers are written from the content rounded up to 4 bytes, as the
@@ -107,18 +121,7 @@ Bytes StoredForm(const SampleEntry& entry) {
                               &capacity, 1) != kContainerWritten)
         return {};
     out.resize(capacity);
-    if (entry.bigEndian) {
-        // Every container word in the other byte order: header, chunk lengths,
-        // and each chunk's length prefix.
-        const std::uint32_t n = LoadLE32(out.data() + 4);
-        std::uint64_t p = RoundUp64(12 + 4ull * n, 128);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t len = LoadLE32(out.data() + 12 + 4ull * i);
-            StoreBE32(out.data() + p, LoadLE32(out.data() + p));
-            p += RoundUp64(len, 128);
-        }
-        for (std::uint32_t i = 0; i < 3 + n; ++i) StoreBE32(out.data() + 4ull * i, LoadLE32(out.data() + 4ull * i));
-    }
+    return entry.bigEndian ? ToBigEndianContainer(std::move(out)) : out;
     return out;
 }
 

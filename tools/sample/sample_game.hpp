@@ -67,6 +67,9 @@ Bytes ExtraEntryContent(const SampleOptions& options, std::uint32_t i);
 bool WriteSampleGame(const SampleGame& game, const std::filesystem::path& gameFolder,
                      const std::filesystem::path& toolsFolder);
 
+// A little-endian container rewritten with every word in big-endian order.
+Bytes ToBigEndianContainer(Bytes littleEndian);
+
 // The stored form of an entry (its container, or the content itself).
 Bytes StoredForm(const SampleEntry& entry);
 
