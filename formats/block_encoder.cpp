@@ -199,7 +199,12 @@ void EncodeLevel(const PictureRaster& level, BlockFormat format, EncodeQuality q
 std::vector<std::uint8_t> EncodeMipChain(const PictureRaster& top, std::uint32_t levels, BlockFormat format,
                                          EncodeQuality quality, unsigned threads) {
     if (!Consistent(top) || levels == 0) return {};
-    const std::vector<PictureRaster> chain = BuildMipLevels(top, levels, threads);
+    // Level 0 is the raster itself, not a copy.
+    std::vector<PictureRaster> smaller;
+    smaller.reserve(levels - 1);
+    for (std::uint32_t j = 1; j < levels; ++j) smaller.push_back(HalveRaster(j == 1 ? top : smaller.back(), threads));
+    std::vector<const PictureRaster*> chain = {&top};
+    for (const PictureRaster& level : smaller) chain.push_back(&level);
     // One task per block row of every level, so that the small levels do not
     // wait for the large one.
     struct Task {
@@ -210,7 +215,7 @@ std::vector<std::uint8_t> EncodeMipChain(const PictureRaster& top, std::uint32_t
     std::vector<Task> tasks;
     std::size_t total = 0;
     for (std::uint32_t j = 0; j < levels; ++j) {
-        const PictureRaster& level = chain[j];
+        const PictureRaster& level = *chain[j];
         const std::size_t rowBytes = BlockLevelSize(level.width, 4, format);
         const std::uint32_t bh = std::max(1u, (level.height + 3) / 4);
         for (std::uint32_t by = 0; by < bh; ++by) tasks.push_back({j, by, total + rowBytes * by});
@@ -219,7 +224,7 @@ std::vector<std::uint8_t> EncodeMipChain(const PictureRaster& top, std::uint32_t
     std::vector<std::uint8_t> out(total);
     ParallelFor(tasks.size(), threads, [&](std::size_t i) {
         const Task& t = tasks[i];
-        EncodeBlockRow(chain[t.level], t.row, format, quality, out.data() + t.at);
+        EncodeBlockRow(*chain[t.level], t.row, format, quality, out.data() + t.at);
     });
     return out;
 }
