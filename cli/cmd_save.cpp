@@ -10,6 +10,7 @@
 #include "cli/common.hpp"
 #include "formats/data_block.hpp"
 #include "formats/model_obj.hpp"
+#include "formats/picture_import.hpp"
 #include "formats/sound_stream.hpp"
 #include "store/entry.hpp"
 #include "store/file_io.hpp"
@@ -84,10 +85,6 @@ bool ParseReplacement(const std::string& text, bool withSubItem, Replacement& ou
            ParseNumber(target.substr(colon + 1), out.subItem);
 }
 
-Outcome NotAvailable(const char* what) {
-    return Outcome::Fail(std::string("此版本的 vantrel-cli 尚不能导入") + what + "。\n ");
-}
-
 // Runs the save with a progress bar and prints its outcome.
 void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     ProgressBar bar;
@@ -115,10 +112,14 @@ const Registration registerSave([](CLI::App& app) {
         auto* cmd = app.add_subcommand("apply", "Stage replacements in the order given, then save them once");
         static PackageOptions options;
         static std::string mode;
+        static std::string quality;
         static std::vector<std::string> data, pictures, models, sounds;
         AddPackageOptions(cmd, options);
         cmd->add_option("--mode", mode, "append or full (default: the settings file's saving mode)")
             ->check(CLI::IsMember({"append", "full"}));
+        cmd->add_option("--quality", quality,
+                        "Block encoder for replaced DXT pictures: fast (default) or best (libsquish, slow)")
+            ->check(CLI::IsMember({"best", "fast"}));
         auto* dataOpt = cmd->add_option("--data", data, "E=FILE: replace entry E by a data block")
                             ->expected(1);
         auto* pictureOpt = cmd->add_option("--picture", pictures, "E:P=FILE: replace picture P of entry E (BMP or DDS)")
@@ -159,18 +160,20 @@ const Registration registerSave([](CLI::App& app) {
                 ExitCode() = kExitFailed;
                 return;
             }
+            if (quality == "best") session.encodeQuality = EncodeQuality::Best;
             for (const Step& step : steps) {
                 const Replacement& r = step.what;
                 const std::filesystem::path file = PathFromText(r.file);
                 Outcome staged = Outcome::Ok();
                 switch (step.kind) {
                     case 'd': staged = ImportDataBlock(session, r.entry, file); break;
-                    case 'p': staged = NotAvailable("图片"); break;
+                    case 'p': staged = ImportPicture(session, r.entry, r.subItem, file); break;
                     case 'm': staged = ImportModel(session, r.entry, file); break;
                     case 's': staged = ImportSound(session, r.entry, r.subItem, file); break;
                 }
                 if (!staged) {
-                    PrintFailure(staged);
+                    // A picture that does not exist is refused without a text of its own.
+                    PrintFailure(staged, "图片 " + std::to_string(r.subItem) + " 不存在或无法替换！");
                     ExitCode() = kExitFailed;
                     return;
                 }

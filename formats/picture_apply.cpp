@@ -10,7 +10,8 @@
 namespace vantrel {
 
 Outcome ApplyStagedPicture(const PackageSession& session, CurrentEntry& entry, const StagedPictureSlot& slot) {
-    const auto header = LocatePicture(entry.bytes.data(), entry.size, entry.subItemOffsets, slot.subItemNumber);
+    const std::size_t size = std::min<std::size_t>(entry.size, entry.bytes.size());
+    const auto header = LocatePicture(entry.bytes.data(), size, entry.subItemOffsets, slot.subItemNumber);
     if (!header || slot.raster.width != header->width || slot.raster.height != header->height ||
         slot.raster.pixels.size() != static_cast<std::size_t>(header->width) * header->height * 4)
         return Outcome::Fail(msg::kImportFailed);

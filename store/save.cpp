@@ -425,6 +425,8 @@ Outcome BeginSave(PackageSession& session, const SaveOptions& options, SaveJob& 
     job.context->packageFolder = session.packageFolder;
     job.context->packageFileName = session.packageFileName;
     job.context->opened = session.opened;
+    job.context->encodeQuality = session.encodeQuality;
+    job.context->converterTimeLimitMs = session.converterTimeLimitMs;
 
     session.savedEntryNumber = session.currentEntryNumber;
     session.savedSubItemNumber = session.currentSubItemNumber;

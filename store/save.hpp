@@ -65,7 +65,10 @@ struct SaveJob {
     std::vector<std::uint8_t> indexTail;
     std::array<StagedEntrySlot, kStagingSlots> entries{};
     std::array<StagedPictureSlot, kStagingSlots> pictures{};
-    std::unique_ptr<PackageSession> context;  // what the picture encoder may consult
+    // What the picture encoder consults (folder of the external converter, its
+    // time limit, the encoder's quality), copied so that the worker never reads
+    // the session while the user-interface thread uses it.
+    std::unique_ptr<PackageSession> context;
     SaveProgress progress;
     const std::atomic<bool>* cancel = nullptr;
     SaveFiles* files = nullptr;

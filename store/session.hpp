@@ -63,6 +63,13 @@ struct StagingArea {
 
 enum class OpenedFile { None, Package, MusicLink };
 
+// How the built-in block encoder trades time for quality when a replaced
+// picture is turned into DXT1/DXT5 blocks. Best: libsquish's cluster fit (slow,
+// seconds for a large picture). Fast: stb_dxt's high-quality fit for colour with
+// a two-codebook alpha fit; a 2048x2048 picture with its mips in well under a
+// second on two cores.
+enum class EncodeQuality : std::uint8_t { Best, Fast };
+
 struct PackageSession {
     // --- paths and index (package opening) ---
     fs::path exeFolder;        // type tables, CHT/, vantrel.ini
@@ -103,6 +110,12 @@ struct PackageSession {
     std::uint32_t savedEntryNumber = 0;
     std::uint32_t savedSubItemNumber = 0;
     std::string repackProgressText;
+
+    // --- picture encoding ---
+    EncodeQuality encodeQuality = EncodeQuality::Fast;
+    // How long an external texture converter may run before it is stopped and
+    // the conversion refused.
+    std::uint32_t converterTimeLimitMs = 120000;
 
     // --- loaded entry and command-enable flags ---
     CurrentEntry current;

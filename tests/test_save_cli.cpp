@@ -42,7 +42,7 @@ TEST(SaveCli, ApplyStagesInOrderAndSavesOnce) {
     EXPECT_EQ(repacked[e0::kUnknownType - 1], Noise(6000, 2));
 }
 
-TEST(SaveCli, ModelAndSoundImports) {
+TEST(SaveCli, PictureModelAndSoundImports) {
     SampleFolder folder;
     // A model exported and imported unchanged; a longer stream in the music link.
     const fs::path obj = folder.dir.path() / "model.obj", kvs = folder.dir.path() / "music.kvs";
@@ -53,6 +53,22 @@ TEST(SaveCli, ModelAndSoundImports) {
     const CliResult model = RunCli({"apply", folder.Package(0).string(), "--tables", folder.tools.string(), "--model",
                                     "3=" + obj.string(), "--mode", "full"});
     EXPECT_EQ(model.status, 0) << model.err;
+    // A picture exported and put back into the compressed pack (appended).
+    const fs::path bmp = folder.dir.path() / "picture.bmp";
+    ASSERT_EQ(RunCli({"export-picture", folder.Package(0).string(), "2", "2", "-o", bmp.string(), "--tables",
+                      folder.tools.string()})
+                  .status,
+              0);
+    const std::uint64_t before = *FileSize(folder.Package(0));
+    const CliResult picture = RunCli({"apply", folder.Package(0).string(), "--tables", folder.tools.string(),
+                                      "--picture", "2:2=" + bmp.string(), "--mode", "append"});
+    EXPECT_EQ(picture.status, 0) << picture.err;
+    EXPECT_GT(*FileSize(folder.Package(0)), before);
+    const CliResult missing = RunCli({"apply", folder.Package(0).string(), "--tables", folder.tools.string(),
+                                      "--picture", "2:9=" + bmp.string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(Trim(missing.err), "图片 9 不存在或无法替换！");
+
     const Bytes stream = sample::MakeStream(400, 77);
     WriteAll(kvs, stream);
     const CliResult sound =

@@ -1,6 +1,7 @@
 #include "tools/sample/content.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "store/bytes.hpp"
@@ -70,7 +71,80 @@ void FillLevel(const SamplePicture& p, std::uint32_t level, std::uint8_t* out) {
         }
 }
 
+// Value noise: a hashed lattice, smoothly interpolated.
+float Lattice(std::int64_t x, std::int64_t y, std::uint32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFF) / 65535.0f;
+}
+
+float ValueNoise(float x, float y, std::uint32_t seed) {
+    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    const auto xi = static_cast<std::int64_t>(fx0), yi = static_cast<std::int64_t>(fy0);
+    float fx = x - fx0, fy = y - fy0;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const float a = Lattice(xi, yi, seed), b = Lattice(xi + 1, yi, seed);
+    const float c = Lattice(xi, yi + 1, seed), d = Lattice(xi + 1, yi + 1, seed);
+    return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+}
+
+// Five octaves, roughly in 0..1.
+float Fractal(float x, float y, std::uint32_t seed) {
+    float sum = 0, amplitude = 0.5f;
+    for (std::uint32_t o = 0; o < 5; ++o) {
+        sum += amplitude * ValueNoise(x, y, seed + o);
+        x *= 2.03f;
+        y *= 2.03f;
+        amplitude *= 0.5f;
+    }
+    return sum / 0.97f;
+}
+
+std::uint8_t ToByte(float f, int grain) {
+    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(f * 255.0f)) + grain, 0, 255));
+}
+
 }  // namespace
+
+Bytes MakeTestRaster(std::uint32_t width, std::uint32_t height, std::uint64_t seed, bool opaque) {
+    Bytes out(static_cast<std::size_t>(width) * height * 4);
+    Rng rng(seed);
+    const auto s = static_cast<std::uint32_t>(seed * 7919);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const float u = static_cast<float>(x) / w * 8, v = static_cast<float>(y) / h * 8;
+            const float n1 = Fractal(u, v, s + 1), n2 = Fractal(u + 3.1f, v + 1.7f, s + 7);
+            const float n3 = Fractal(u * 2, v * 2, s + 13);
+            float r = 0.6f * n1 + 0.4f * n3, g = 0.5f * n1 + 0.5f * n2, b = 0.7f * n2 + 0.3f * (1 - n3);
+            const float cx = static_cast<float>(x) - w * 0.3f, cy = static_cast<float>(y) - h * 0.6f;
+            const float radius = w * 0.15f;
+            if (cx * cx + cy * cy < radius * radius) {  // a disc of another colour
+                r = 0.9f - 0.3f * n3;
+                g = 0.2f + 0.2f * n1;
+                b = 0.1f;
+            }
+            const std::uint32_t cellW = std::max(1u, width / 32), cellH = std::max(1u, height / 32);
+            if ((x / cellW + y / cellH) % 7 == 0 && x > width / 2) {  // diagonal stripes
+                r *= 0.5f;
+                g *= 0.5f;
+                b = b * 0.5f + 0.4f;
+            }
+            const int grain = static_cast<int>(rng.Next() % 13) - 6;
+            std::uint8_t* px = out.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            px[0] = ToByte(b, grain);
+            px[1] = ToByte(g, grain);
+            px[2] = ToByte(r, grain);
+            float a = 0.5f + 0.5f * std::sin(u * 0.7f + v * 0.3f) * Fractal(u * 3, v * 3, s + 21);
+            if (x < width / 8) a = 1;
+            if (cx * cx + cy * cy < radius * radius / 9) a = 0;
+            px[3] = opaque ? 255 : ToByte(a, static_cast<int>(rng.Next() % 5) - 2);
+        }
+    return out;
+}
 
 std::uint64_t StoredLevelSize(const SamplePicture& p, std::uint32_t level) {
     const std::uint64_t w = std::max(1u, (1u << p.widthLog2) >> level);

@@ -42,6 +42,12 @@ std::uint64_t StoredLevelSize(const SamplePicture& p, std::uint32_t level);
 // A texture pack holding the pictures in order, each with all its mip levels.
 Bytes MakeTexturePack(const std::vector<SamplePicture>& pictures);
 
+// A picture-like BGRA raster (top row first, no padding) for encoder tests and
+// benchmarks: smooth multi-scale noise in correlated colours, a few hard-edged
+// shapes, fine grain, and an alpha channel with soft gradients, a hard-edged
+// hole and an opaque band. With `opaque` every alpha is 255.
+Bytes MakeTestRaster(std::uint32_t width, std::uint32_t height, std::uint64_t seed, bool opaque = false);
+
 struct SampleMeshGroup {
     std::uint32_t stride = 24;  // at least 12
     std::vector<std::array<float, 3>> positions;

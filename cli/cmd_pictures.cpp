@@ -1,0 +1,61 @@
+// export-picture.
+#include <iostream>
+
+#include "cli/common.hpp"
+#include "formats/picture_export.hpp"
+#include "store/file_io.hpp"
+
+namespace vantrel::cli {
+
+namespace {
+
+bool IsDdsName(const std::filesystem::path& path) {
+    std::string ext = PathText(path.extension());
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".dds";
+}
+
+const Registration registerPictures([](CLI::App& app) {
+    auto* cmd = app.add_subcommand("export-picture",
+                                   "Write a picture of a texture pack to a BMP (32-bit, top-down) or, for a .dds "
+                                   "name, a DXT5 DDS file with its full mip chain");
+    static PackageOptions options;
+    static std::uint32_t entry = 0;
+    static std::uint32_t picture = 0;
+    static std::string output;
+    static std::string quality;
+    AddPackageOptions(cmd, options);
+    cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
+    cmd->add_option("PICTURE", picture, "Picture number inside the texture pack (1-based)")->required();
+    cmd->add_option("-o,--output", output, "Output file: .dds writes DDS, anything else BMP")->required();
+    cmd->add_option("--quality", quality,
+                    "DDS block encoding: best (slow) or fast (default); ignored when Plugins/texconv is used")
+        ->check(CLI::IsMember({"best", "fast"}));
+    cmd->callback([] {
+        PackageSession session;
+        if (!OpenAndLoad(session, options, entry, picture)) {
+            ExitCode() = kExitFailed;
+            return;
+        }
+        if (quality == "best") session.encodeQuality = EncodeQuality::Best;
+        if (quality == "fast") session.encodeQuality = EncodeQuality::Fast;
+        const std::filesystem::path target = PathFromText(output);
+        const Outcome written =
+            ExportPicture(session, picture, target, IsDdsName(target) ? PictureFileKind::Dds : PictureFileKind::Bmp);
+        if (written) return;
+        ExitCode() = kExitFailed;
+        if (!written.message.empty()) {
+            PrintFailure(written);
+        } else if (session.current.kind != ContentKind::TexturePack) {
+            std::cerr << "条目 " << entry << " 不是贴图包！\n";
+        } else {
+            std::cerr << "图片 " << picture << " 不存在或数据不完整（贴图包共 " << session.current.subItemCount
+                      << " 张）！\n";
+        }
+    });
+});
+
+}  // namespace
+
+}  // namespace vantrel::cli
