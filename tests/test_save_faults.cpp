@@ -121,5 +121,37 @@ TEST(SaveFaults, ShortDiskIsRefusedBeforeWriting) {
     }
 }
 
+TEST(SaveFaults, OpenSettlesLeftoversAndRefusesADamagedJournal) {
+    SampleFolder folder;
+    // Temporary files of a save that stopped before its switch go away.
+    for (const char* name : {"LINKDATA0.BIN.vantrel-new", "LINKDATA0.BIN.vantrel-parts", "LINKDATA.IDX.vantrel-new",
+                             "vantrel-save.journal.vantrel-new", "BGMLINK.G1L.vantrel-new"})
+        WriteAll(folder.game / name, Noise(100, 1));
+    WriteAll(folder.game / "LINKDATA0.BIN.keep", Noise(10, 2));  // not ours
+    PackageSession s;
+    folder.Open(s, 5);
+    EXPECT_TRUE(SaveLeftovers(folder.game).empty());
+    EXPECT_TRUE(fs::exists(folder.game / "LINKDATA0.BIN.keep"));
+
+    // A journal whose check does not match is not acted on.
+    SaveJournal journal;
+    journal.kind = SaveJournal::Kind::Full;
+    journal.package = "LINKDATA0.BIN";
+    journal.newPackage = "LINKDATA0.BIN.vantrel-new";
+    journal.newIndex = "LINKDATA.IDX.vantrel-new";
+    Bytes bytes = EncodeJournal(journal);
+    ASSERT_TRUE(DecodeJournal(bytes).has_value());
+    bytes[30] ^= 1;
+    EXPECT_FALSE(DecodeJournal(bytes).has_value());
+    WriteAll(folder.game / kJournalName, bytes);
+    PackageSession refused;
+    refused.exeFolder = folder.tools;
+    const Outcome o = OpenPackage(refused, folder.Package(0));
+    EXPECT_EQ(o.message.rfind(msg::kRecoveryFailed, 0), 0u) << o.message;
+    // A journal naming files outside the folder is refused as well.
+    journal.newPackage = "../LINKDATA0.BIN";
+    EXPECT_FALSE(DecodeJournal(EncodeJournal(journal)).has_value());
+}
+
 }  // namespace
 }  // namespace vantrel::test
