@@ -58,6 +58,9 @@ public:
         options.extraCompressed = false;
         const auto game = sample::BuildSampleGame(options);
         if (!sample::WriteSampleGame(game, g.root / "game", g.tools)) std::abort();
+        // The fresh files on disk before anything is timed: their write-back
+        // would otherwise slow down the flushes of the first runs.
+        ::sync();
         g.firstExtra = static_cast<std::uint32_t>(game.packages[0].size()) + 1;
         g.entrySize = options.extraEntrySize;
         return games_.emplace(entries, g).first->second;
