@@ -28,6 +28,23 @@ inline constexpr const char* kFileReadFailed = "文件读取失败！\n ";
 inline constexpr const char* kExportFailed = "导出失败！\n ";
 inline constexpr const char* kImportFailed = "导入失败！\n ";
 
+// Saving
+inline constexpr const char* kSaveFailed = "保存失败：";  // followed by what failed
+inline constexpr const char* kSaveNothingWritten = "数据包未被修改，所有修改仍保留在暂存区中。";
+inline constexpr const char* kSaveDiskFull = "磁盘空间不足，无法保存！";  // followed by the sizes
+inline constexpr const char* kSaveCancelled = "已取消重新打包，数据包未被修改。\n ";
+inline constexpr const char* kSaveEntriesKept = "以下条目未能保存，其修改仍保留在暂存区中：";
+inline constexpr const char* kSaveContainerFailed = "无法压缩数据（原压缩块大小无效）";
+inline constexpr const char* kSaveEmptyContainer = "无法压缩空数据";
+inline constexpr const char* kSaveTooLarge = "数据过大，无法保存";
+inline constexpr const char* kSaveSwitchPending =
+    "新的数据包已写好，但替换原文件未能完成；下次打开数据包时会自动完成替换。";
+inline constexpr const char* kSaveEntryOutside = "的存储位置超出了数据包文件，无法重新打包！";
+inline constexpr const char* kRepackMusicLink = "BGMLINK.G1L 无需重新打包，保存时直接写入原文件。\n ";
+inline constexpr const char* kSaveIndexChanged =
+    "LINKDATA.IDX 在打开数据包之后被其他程序改动过，请重新打开数据包后再保存！\n ";
+inline constexpr const char* kRecoveryFailed = "上次中断的保存未能完成恢复，暂时无法打开数据包：";
+
 // Models and sound streams
 inline constexpr const char* kNotModel = "所选条目不是模型！\n ";
 inline constexpr const char* kModelDamagedExport = "模型数据已损坏，无法导出！\n ";

@@ -6,6 +6,7 @@
 #include "store/catalog.hpp"
 #include "store/entry.hpp"
 #include "store/file_io.hpp"
+#include "store/journal.hpp"
 #include "store/messages.hpp"
 #include "store/staging.hpp"
 
@@ -171,6 +172,10 @@ Outcome OpenPackage(PackageSession& session, const std::filesystem::path& chosen
     const std::string fileName = PathText(chosen.filename());
     const int which = ClassifyPackageName(fileName);
     if (which < 0) return Outcome::Fail(msg::kNameRefused);
+    // A save that was cut short in this folder is completed or undone first.
+    if (Outcome recovered = RecoverInterruptedSave(chosen.has_parent_path() ? chosen.parent_path() : ".");
+        !recovered)
+        return recovered;
     if (!FileSize(chosen)) return Outcome::Fail("");
 
     // Everything is read into a fresh state first; the session only takes it

@@ -1,0 +1,206 @@
+// apply and repack: stage replacements the way the editor's imports do, then
+// save once.
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <mutex>
+
+#include "cli/common.hpp"
+#include "formats/data_block.hpp"
+#include "formats/model_obj.hpp"
+#include "formats/picture_import.hpp"
+#include "formats/sound_stream.hpp"
+#include "store/entry.hpp"
+#include "store/file_io.hpp"
+#include "store/messages.hpp"
+#include "store/package.hpp"
+#include "store/save.hpp"
+
+namespace vantrel::cli {
+
+namespace {
+
+// A progress bar on stderr, redrawn at most ten times a second.
+class ProgressBar {
+public:
+    ProgressBar() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressBar() { Done(); }
+
+    void Show(const std::string& text, std::uint64_t done, std::uint64_t total) {
+        if (!enabled_) return;
+        std::lock_guard<std::mutex> hold(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        const bool last = total != 0 && done == total;
+        if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100) && !last) return;
+        lastDraw_ = now;
+        constexpr int kWidth = 30;
+        const int filled = total == 0 ? 0 : static_cast<int>(static_cast<double>(done) * kWidth / static_cast<double>(total));
+        std::string bar = "\r\033[K[";
+        for (int i = 0; i < kWidth; ++i) bar += i < filled ? '#' : (total == 0 ? '.' : ' ');
+        bar += "] " + text;
+        std::cerr << bar << std::flush;
+        drawn_ = true;
+    }
+    void Done() {
+        if (enabled_ && drawn_) std::cerr << "\r\033[K" << std::flush;
+        drawn_ = false;
+    }
+
+private:
+    bool enabled_;
+    bool drawn_ = false;
+    std::mutex mutex_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+// "E=FILE" or "E:S=FILE".
+struct Replacement {
+    std::uint32_t entry = 0;
+    std::uint32_t subItem = 0;
+    std::string file;
+};
+
+bool ParseNumber(const std::string& text, std::uint32_t& out) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > 0xFFFFFFFFull) return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool ParseReplacement(const std::string& text, bool withSubItem, Replacement& out) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos || eq + 1 == text.size()) return false;
+    const std::string target = text.substr(0, eq);
+    out.file = text.substr(eq + 1);
+    if (!withSubItem) return ParseNumber(target, out.entry);
+    const std::size_t colon = target.find(':');
+    return colon != std::string::npos && ParseNumber(target.substr(0, colon), out.entry) &&
+           ParseNumber(target.substr(colon + 1), out.subItem);
+}
+
+// Runs the save with a progress bar and prints its outcome.
+void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
+    ProgressBar bar;
+    SaveOptions options;
+    options.mode = mode;
+    options.progress = [&bar](const std::string& text, std::uint64_t done, std::uint64_t total) {
+        bar.Show(text, done, total);
+    };
+    const Outcome saved = SaveChanges(session, options);
+    bar.Done();
+    if (!saved) {
+        PrintFailure(saved, "保存失败！");
+        ExitCode() = kExitFailed;
+    }
+}
+
+std::optional<SaveMode> ModeFrom(const std::string& text) {
+    if (text == "append") return SaveMode::Append;
+    if (text == "full") return SaveMode::Full;
+    return std::nullopt;
+}
+
+const Registration registerSave([](CLI::App& app) {
+    {
+        auto* cmd = app.add_subcommand("apply", "Stage replacements in the order given, then save them once");
+        static PackageOptions options;
+        static std::string mode;
+        static std::string quality;
+        static std::vector<std::string> data, pictures, models, sounds;
+        AddPackageOptions(cmd, options);
+        cmd->add_option("--mode", mode, "append or full (default: the settings file's saving mode)")
+            ->check(CLI::IsMember({"append", "full"}));
+        cmd->add_option("--quality", quality,
+                        "Block encoder for replaced DXT pictures: fast (default) or best (libsquish, slow)")
+            ->check(CLI::IsMember({"best", "fast"}));
+        auto* dataOpt = cmd->add_option("--data", data, "E=FILE: replace entry E by a data block")
+                            ->expected(1);
+        auto* pictureOpt = cmd->add_option("--picture", pictures, "E:P=FILE: replace picture P of entry E (BMP or DDS)")
+                               ->expected(1);
+        auto* modelOpt = cmd->add_option("--model", models, "E=FILE: write an OBJ's vertex positions into model E")
+                             ->expected(1);
+        auto* soundOpt = cmd->add_option("--sound", sounds, "E:S=FILE: replace sound stream S of entry E (.kvs)")
+                             ->expected(1);
+        for (auto* o : {dataOpt, pictureOpt, modelOpt, soundOpt}) o->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        cmd->callback([cmd, dataOpt, pictureOpt, modelOpt, soundOpt] {
+            // Every replacement is checked for its form before anything is opened.
+            struct Step {
+                char kind;
+                Replacement what;
+            };
+            std::vector<Step> steps;
+            std::map<const CLI::Option*, std::size_t> used;
+            for (const CLI::Option* o : cmd->parse_order()) {
+                char kind = 0;
+                const std::vector<std::string>* values = nullptr;
+                if (o == dataOpt) kind = 'd', values = &data;
+                if (o == pictureOpt) kind = 'p', values = &pictures;
+                if (o == modelOpt) kind = 'm', values = &models;
+                if (o == soundOpt) kind = 's', values = &sounds;
+                if (values == nullptr) continue;
+                const std::size_t i = used[o]++;
+                if (i >= values->size()) continue;
+                Step step{kind, {}};
+                if (!ParseReplacement((*values)[i], kind == 'p' || kind == 's', step.what)) {
+                    std::cerr << "参数格式错误：" << (*values)[i] << "\n";
+                    ExitCode() = kExitUsage;
+                    return;
+                }
+                steps.push_back(step);
+            }
+            PackageSession session;
+            if (!OpenForCommand(session, options)) {
+                ExitCode() = kExitFailed;
+                return;
+            }
+            if (quality == "best") session.encodeQuality = EncodeQuality::Best;
+            for (const Step& step : steps) {
+                const Replacement& r = step.what;
+                const std::filesystem::path file = PathFromText(r.file);
+                Outcome staged = Outcome::Ok();
+                switch (step.kind) {
+                    case 'd': staged = ImportDataBlock(session, r.entry, file); break;
+                    case 'p': staged = ImportPicture(session, r.entry, r.subItem, file); break;
+                    case 'm': staged = ImportModel(session, r.entry, file); break;
+                    case 's': staged = ImportSound(session, r.entry, r.subItem, file); break;
+                }
+                if (!staged) {
+                    // A picture that does not exist is refused without a text of its own.
+                    PrintFailure(staged, "图片 " + std::to_string(r.subItem) + " 不存在或无法替换！");
+                    ExitCode() = kExitFailed;
+                    return;
+                }
+            }
+            SaveAndReport(session, ModeFrom(mode));
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("repack", "Rebuild a package compactly (a full-mode save with nothing staged)");
+        static PackageOptions options;
+        AddPackageOptions(cmd, options);
+        cmd->callback([] {
+            PackageSession session;
+            if (!OpenForCommand(session, options)) {
+                ExitCode() = kExitFailed;
+                return;
+            }
+            if (IsMusicLinkFile(session)) {
+                PrintFailure(Outcome::Fail(msg::kRepackMusicLink));
+                ExitCode() = kExitFailed;
+                return;
+            }
+            SaveAndReport(session, SaveMode::Full);
+        });
+    }
+});
+
+}  // namespace
+
+}  // namespace vantrel::cli

@@ -1,0 +1,132 @@
+// vantrel-cli's saves killed with SIGKILL at spread-out moments: afterwards
+// the next open must succeed and every entry must read back with its old or
+// its new content, the replaced entries all old or all new.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/test_save_support.hpp"
+
+extern char** environ;
+
+namespace vantrel::test {
+namespace {
+
+namespace e0 = sample::entry0;
+using Clock = std::chrono::steady_clock;
+
+pid_t StartCli(const std::vector<std::string>& args) {
+    std::vector<std::string> all{VANTREL_CLI_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Runs the command, killing it after `delay` unless it is done by then.
+// Returns true when it was killed before it ended.
+bool RunAndKill(const std::vector<std::string>& args, std::chrono::microseconds delay) {
+    const pid_t pid = StartCli(args);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return false;
+    const auto deadline = Clock::now() + delay;
+    int status = 0;
+    while (Clock::now() < deadline) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+struct Target {
+    std::uint32_t entry;
+    std::function<Bytes(int)> content;  // the content of round i
+};
+
+TEST(SaveKill, KilledSavesLeaveOldOrNewContent) {
+    sample::SampleOptions options;
+    options.extraEntries = 16;
+    options.extraEntrySize = 256 << 10;
+    options.extraCompressed = false;
+    SampleFolder folder(options);
+    const std::string tables = folder.tools.string();
+
+    struct SaveRun {
+        const char* name;
+        int package;
+        std::vector<std::string> extra;
+        std::vector<Target> targets;
+    };
+    const std::vector<SaveRun> modes = {
+        {"append", 0, {"--mode", "append"},
+         {{e0::kUnknownType, [](int i) { return Noise(4000 + 100 * i, i); }},
+          {e0::kOddSize, [](int i) { return Noise(3000 + 7 * i, 100 + i); }},
+          {20, [](int i) { return Noise(300000 + i, 200 + i); }}}},
+        {"full", 0, {"--mode", "full"},
+         {{e0::kMotion, [](int i) { return Noise(5000 + 3 * i, 300 + i); }},
+          {20, [](int i) { return Noise(200000 - i, 400 + i); }}}},
+        {"music link", 5, {}, {{2, [](int i) { return sample::MakeStream(100 + 37 * i, 500 + i); }}}},
+    };
+
+    sample::Rng rng(12345);
+    int round = 1;
+    for (const SaveRun& m : modes) {
+        SCOPED_TRACE(m.name);
+        std::vector<Bytes> committed = AllContents(folder, m.package);
+        const fs::path package = m.package == 5 ? folder.MusicLink() : folder.Package(m.package);
+        std::chrono::microseconds typical{0};
+        int killed = 0;
+        for (int attempt = 0; attempt < 9; ++attempt, ++round) {
+            std::vector<std::string> args{"apply", package.string(), "--tables", tables};
+            args.insert(args.end(), m.extra.begin(), m.extra.end());
+            std::vector<Bytes> fresh = committed;
+            for (const Target& t : m.targets) {
+                fresh[t.entry - 1] = t.content(round);
+                const fs::path file = folder.dir.path() / ("block" + std::to_string(t.entry));
+                WriteAll(file, fresh[t.entry - 1]);
+                args.push_back("--data");
+                args.push_back(std::to_string(t.entry) + "=" + file.string());
+            }
+            if (attempt == 0) {
+                // The first run goes through and tells how long a save takes.
+                const auto start = Clock::now();
+                ASSERT_FALSE(RunAndKill(args, std::chrono::seconds(60)));
+                typical = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            } else {
+                const auto delay = std::chrono::microseconds(
+                    static_cast<std::int64_t>(static_cast<double>(typical.count()) * (rng.Next() % 1000) / 800.0));
+                killed += RunAndKill(args, delay) ? 1 : 0;
+            }
+            const std::vector<Bytes> now = AllContents(folder, m.package);  // the open settles the folder
+            ASSERT_EQ(now.size(), committed.size());
+            const bool isNew = now[m.targets[0].entry - 1] == fresh[m.targets[0].entry - 1];
+            for (std::size_t e = 0; e < now.size(); ++e)
+                ASSERT_EQ(now[e], isNew ? fresh[e] : committed[e]) << "entry " << e + 1 << ", round " << round;
+            EXPECT_TRUE(SaveLeftovers(folder.game).empty());
+            committed = now;
+        }
+        EXPECT_GT(killed, 2) << "typical save: " << typical.count() << " us";
+    }
+    // Packages that no save touched are intact.
+    const auto untouched = AllContents(folder, 1);
+    for (std::size_t e = 0; e < untouched.size(); ++e) EXPECT_EQ(untouched[e], folder.sample.packages[1][e].content);
+}
+
+}  // namespace
+}  // namespace vantrel::test
