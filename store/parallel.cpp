@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             for (unsigned i = 0; i < helpers; ++i) queue_.push_back(&batch);
+            queued_.fetch_add(helpers, std::memory_order_release);
         }
         cv_.notify_all();
         batch.Drain();
@@ -64,6 +66,12 @@ public:
 private:
     void Run() {
         for (;;) {
+            // Work often comes in bursts (chunk after chunk, entry after entry):
+            // look for the next batch for a short while before going to sleep,
+            // so that a small batch does not wait for a thread to wake up.
+            const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
+                std::this_thread::yield();
             Batch* batch = nullptr;
             {
                 std::unique_lock lock(mutex_);
@@ -71,6 +79,7 @@ private:
                 if (stopping_ && queue_.empty()) return;
                 batch = queue_.back();
                 queue_.pop_back();
+                queued_.fetch_sub(1, std::memory_order_relaxed);
             }
             batch->Drain();
             std::lock_guard lock(batch->doneMutex);
@@ -81,6 +90,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::vector<Batch*> queue_;
+    std::atomic<std::size_t> queued_{0};
     std::vector<std::thread> threads_;
     bool stopping_ = false;
 };
