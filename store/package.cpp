@@ -63,12 +63,16 @@ void EncodeIndexRecord(const IndexRecord& r, std::uint8_t* p) {
     StoreLE32(p + 28, r.high[3]);
 }
 
-std::vector<std::uint8_t> SerializeIndex(const PackageSession& session) {
-    std::vector<std::uint8_t> bytes(session.indexTable.size() * 32 + session.indexTail.size());
-    for (std::size_t i = 0; i < session.indexTable.size(); ++i) EncodeIndexRecord(session.indexTable[i], &bytes[i * 32]);
-    if (!session.indexTail.empty())
-        std::memcpy(bytes.data() + session.indexTable.size() * 32, session.indexTail.data(), session.indexTail.size());
+std::vector<std::uint8_t> SerializeIndexRecords(const std::vector<IndexRecord>& table,
+                                                const std::vector<std::uint8_t>& tail) {
+    std::vector<std::uint8_t> bytes(table.size() * 32 + tail.size());
+    for (std::size_t i = 0; i < table.size(); ++i) EncodeIndexRecord(table[i], &bytes[i * 32]);
+    if (!tail.empty()) std::memcpy(bytes.data() + table.size() * 32, tail.data(), tail.size());
     return bytes;
+}
+
+std::vector<std::uint8_t> SerializeIndex(const PackageSession& session) {
+    return SerializeIndexRecords(session.indexTable, session.indexTail);
 }
 
 Outcome LoadPackageIndex(PackageSession& session) {

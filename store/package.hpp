@@ -59,6 +59,8 @@ void ReleasePackageIndex(PackageSession& session);
 
 // LINKDATA.IDX bytes for the in-memory table (records, then any tail as read).
 std::vector<std::uint8_t> SerializeIndex(const PackageSession& session);
+std::vector<std::uint8_t> SerializeIndexRecords(const std::vector<IndexRecord>& table,
+                                                const std::vector<std::uint8_t>& tail);
 
 // The record at `pos` of index bytes and back.
 IndexRecord DecodeIndexRecord(const std::uint8_t* p);

@@ -77,13 +77,7 @@ Outcome CheckFreeSpace(SaveJob& job, std::uint64_t needed) {
     return Outcome::Ok();
 }
 
-std::vector<std::uint8_t> SerializeTable(const SaveJob& job) {
-    std::vector<std::uint8_t> bytes(job.table.size() * 32 + job.indexTail.size());
-    for (std::size_t i = 0; i < job.table.size(); ++i) EncodeIndexRecord(job.table[i], &bytes[i * 32]);
-    if (!job.indexTail.empty())
-        std::memcpy(bytes.data() + job.table.size() * 32, job.indexTail.data(), job.indexTail.size());
-    return bytes;
-}
+std::vector<std::uint8_t> SerializeTable(const SaveJob& job) { return SerializeIndexRecords(job.table, job.indexTail); }
 
 Outcome CheckIndexUnchanged(SaveJob& job, const std::vector<std::uint8_t>& expected,
                             std::vector<std::uint8_t>& onDisk) {
