@@ -19,15 +19,9 @@ const Registration registerModelsSound([](CLI::App& app) {
         cmd->add_option("-o,--output", output, "Output file (.obj)")->required();
         cmd->callback([] {
             PackageSession session;
-            if (!OpenAndLoad(session, options, entry, 0)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenAndLoad(session, options, entry, 0)) return;
             const Outcome written = ExportModel(session, PathFromText(output));
-            if (!written) {
-                PrintFailure(written);
-                ExitCode() = kExitFailed;
-            }
+            if (!written) ReportFailure(written);
         });
     }
     {
@@ -43,15 +37,9 @@ const Registration registerModelsSound([](CLI::App& app) {
         cmd->add_option("-o,--output", output, "Output file (.kvs)")->required();
         cmd->callback([] {
             PackageSession session;
-            if (!OpenAndLoad(session, options, entry, stream)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenAndLoad(session, options, entry, stream)) return;
             const Outcome written = ExportSoundStream(session, stream, PathFromText(output));
-            if (!written) {
-                PrintFailure(written);
-                ExitCode() = kExitFailed;
-            }
+            if (!written) ReportFailure(written);
         });
     }
 });

@@ -34,25 +34,17 @@ const Registration registerPictures([](CLI::App& app) {
         ->check(CLI::IsMember({"best", "fast"}));
     cmd->callback([] {
         PackageSession session;
-        if (!OpenAndLoad(session, options, entry, picture)) {
-            ExitCode() = kExitFailed;
-            return;
-        }
+        if (!OpenAndLoad(session, options, entry, picture)) return;
         if (quality == "best") session.encodeQuality = EncodeQuality::Best;
         if (quality == "fast") session.encodeQuality = EncodeQuality::Fast;
         const std::filesystem::path target = PathFromText(output);
         const Outcome written =
             ExportPicture(session, picture, target, IsDdsName(target) ? PictureFileKind::Dds : PictureFileKind::Bmp);
         if (written) return;
-        ExitCode() = kExitFailed;
-        if (!written.message.empty()) {
-            PrintFailure(written);
-        } else if (session.current.kind != ContentKind::TexturePack) {
-            std::cerr << "条目 " << entry << " 不是贴图包！\n";
-        } else {
-            std::cerr << "图片 " << picture << " 不存在或数据不完整（贴图包共 " << session.current.subItemCount
-                      << " 张）！\n";
-        }
+        ReportFailure(written, session.current.kind != ContentKind::TexturePack
+                                   ? "条目 " + std::to_string(entry) + " 不是贴图包！"
+                                   : "图片 " + std::to_string(picture) + " 不存在或数据不完整（贴图包共 " +
+                                         std::to_string(session.current.subItemCount) + " 张）！");
     });
 });
 

@@ -96,8 +96,7 @@ void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     const Outcome saved = SaveChanges(session, options);
     bar.Done();
     if (!saved) {
-        PrintFailure(saved, "保存失败！");
-        ExitCode() = kExitFailed;
+        ReportFailure(saved, "保存失败！");
     }
 }
 
@@ -156,10 +155,7 @@ const Registration registerSave([](CLI::App& app) {
                 steps.push_back(step);
             }
             PackageSession session;
-            if (!OpenForCommand(session, options)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenForCommand(session, options)) return;
             if (quality == "best") session.encodeQuality = EncodeQuality::Best;
             for (const Step& step : steps) {
                 const Replacement& r = step.what;
@@ -173,8 +169,7 @@ const Registration registerSave([](CLI::App& app) {
                 }
                 if (!staged) {
                     // A picture that does not exist is refused without a text of its own.
-                    PrintFailure(staged, "图片 " + std::to_string(r.subItem) + " 不存在或无法替换！");
-                    ExitCode() = kExitFailed;
+                    ReportFailure(staged, "图片 " + std::to_string(r.subItem) + " 不存在或无法替换！");
                     return;
                 }
             }
@@ -187,13 +182,9 @@ const Registration registerSave([](CLI::App& app) {
         AddPackageOptions(cmd, options);
         cmd->callback([] {
             PackageSession session;
-            if (!OpenForCommand(session, options)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenForCommand(session, options)) return;
             if (IsMusicLinkFile(session)) {
-                PrintFailure(Outcome::Fail(msg::kRepackMusicLink));
-                ExitCode() = kExitFailed;
+                ReportFailure(Outcome::Fail(msg::kRepackMusicLink));
                 return;
             }
             SaveAndReport(session, SaveMode::Full);

@@ -76,10 +76,7 @@ const Registration registerStore([](CLI::App& app) {
         AddPackageOptions(cmd, options);
         cmd->callback([] {
             PackageSession session;
-            if (!OpenForCommand(session, options)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenForCommand(session, options)) return;
             PrintTree(session.catalog.root, 0);
         });
     }
@@ -91,10 +88,7 @@ const Registration registerStore([](CLI::App& app) {
         cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
         cmd->callback([] {
             PackageSession session;
-            if (!OpenAndLoad(session, options, entry, 0)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenAndLoad(session, options, entry, 0)) return;
             PrintInfo(session);
         });
     }
@@ -108,15 +102,9 @@ const Registration registerStore([](CLI::App& app) {
         cmd->add_option("-o,--output", output, "Output file")->required();
         cmd->callback([] {
             PackageSession session;
-            if (!OpenAndLoad(session, options, entry, 0)) {
-                ExitCode() = kExitFailed;
-                return;
-            }
+            if (!OpenAndLoad(session, options, entry, 0)) return;
             const Outcome written = ExportDataBlock(session, PathFromText(output));
-            if (!written) {
-                PrintFailure(written);
-                ExitCode() = kExitFailed;
-            }
+            if (!written) ReportFailure(written);
         });
     }
 });

@@ -47,7 +47,8 @@ void AddPackageOptions(CLI::App* command, PackageOptions& options) {
         ->check(CLI::IsMember({"ja", "cht"}));
 }
 
-void PrintFailure(const Outcome& outcome, const std::string& fallback) {
+void ReportFailure(const Outcome& outcome, const std::string& fallback) {
+    ExitCode() = kExitFailed;
     std::string text = outcome.message.empty() ? fallback : outcome.message;
     // Messages end in a line break and a space for the message box; print them as lines.
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
@@ -61,7 +62,7 @@ bool OpenForCommand(PackageSession& session, const PackageOptions& options) {
     if (options.language == "cht") session.language = 0;
     const Outcome opened = OpenPackage(session, PathFromText(options.package));
     if (!opened) {
-        PrintFailure(opened, "文件不存在：" + options.package);
+        ReportFailure(opened, "文件不存在：" + options.package);
         return false;
     }
     return true;
@@ -70,7 +71,8 @@ bool OpenForCommand(PackageSession& session, const PackageOptions& options) {
 bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::uint32_t entry, std::uint32_t subItem) {
     if (!OpenForCommand(session, options)) return false;
     if (entry == 0 || entry > session.openEntryCount) {
-        std::cerr << "条目编号超出范围：" << entry << "（共 " << session.openEntryCount << " 个）\n";
+        ReportFailure(Outcome::Fail("条目编号超出范围：" + std::to_string(entry) + "（共 " +
+                                    std::to_string(session.openEntryCount) + " 个）"));
         return false;
     }
     session.currentEntryNumber = entry;
@@ -78,7 +80,7 @@ bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::ui
     session.dataEnabled = true;
     const Outcome loaded = LoadCurrentEntry(session);
     if (!loaded) {
-        PrintFailure(loaded);
+        ReportFailure(loaded);
         return false;
     }
     return true;

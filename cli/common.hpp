@@ -25,14 +25,15 @@ struct PackageOptions {
 void AddPackageOptions(CLI::App* command, PackageOptions& options);
 
 // Prepares the session (executable folder, settings, language) and opens the
-// package. Prints the message and returns false when the open is refused.
+// package. Reports the refusal and returns false when the open is refused.
 bool OpenForCommand(PackageSession& session, const PackageOptions& options);
 
-// Opens and selects entry (and sub-item), loading it. Prints and returns false on failure.
+// Opens and selects entry (and sub-item), loading it. Reports and returns false on failure.
 bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::uint32_t entry, std::uint32_t subItem);
 
-// Prints a refusal's message to stderr (or `fallback` when it has none).
-void PrintFailure(const Outcome& outcome, const std::string& fallback = "操作失败！");
+// Prints a refusal's message to stderr (or `fallback` when it has none) and
+// marks the command failed.
+void ReportFailure(const Outcome& outcome, const std::string& fallback = "操作失败！");
 
 // Where a command's result goes: commands set it from their callbacks.
 int& ExitCode();
