@@ -1,19 +1,16 @@
 // export-picture.
-#include <iostream>
 
 #include "cli/common.hpp"
 #include "formats/picture_export.hpp"
 #include "store/file_io.hpp"
+#include "store/text.hpp"
 
 namespace vantrel::cli {
 
 namespace {
 
 bool IsDdsName(const std::filesystem::path& path) {
-    std::string ext = PathText(path.extension());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".dds";
+    return LowerExtension(path) == "dds";
 }
 
 const Registration registerPictures([](CLI::App& app) {

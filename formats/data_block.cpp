@@ -7,6 +7,7 @@
 #include "store/file_io.hpp"
 #include "store/messages.hpp"
 #include "store/staging.hpp"
+#include "store/text.hpp"
 
 namespace vantrel {
 
@@ -19,11 +20,7 @@ Outcome ExportDataBlock(const PackageSession& session, const std::filesystem::pa
 }
 
 std::filesystem::path WithDefaultExtension(const std::filesystem::path& chosen, const std::string& extension) {
-    std::string ext = PathText(chosen.extension());
-    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (ext == extension) return chosen;
+    if (LowerExtension(chosen) == extension) return chosen;
     std::filesystem::path result = chosen;
     result += "." + extension;
     return result;

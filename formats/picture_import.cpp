@@ -13,6 +13,7 @@
 #include "store/file_io.hpp"
 #include "store/messages.hpp"
 #include "store/staging.hpp"
+#include "store/text.hpp"
 
 namespace vantrel {
 
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool HasDdsExtension(const fs::path& path) {
-    std::string ext = PathText(path.extension());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".dds";
+    return LowerExtension(path) == "dds";
 }
 
 Outcome ReadDds(const std::vector<std::uint8_t>& file, std::uint32_t width, std::uint32_t height,

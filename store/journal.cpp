@@ -8,18 +8,13 @@
 #include "store/file_io.hpp"
 #include "store/messages.hpp"
 #include "store/package.hpp"
+#include "store/text.hpp"
 
 namespace vantrel {
 
 namespace {
 
 constexpr const char* kJournalHeader = "vantrel save journal 1";
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -217,7 +212,7 @@ bool IsSaveTemporaryName(const std::string& fileName) {
     for (const char* suffix : {kNewSuffix, kPartsSuffix}) {
         if (!EndsWith(fileName, suffix)) continue;
         const std::string base = fileName.substr(0, fileName.size() - std::string(suffix).size());
-        if (ClassifyPackageName(base) >= 0 || Upper(base) == kIndexName || base == kJournalName) return true;
+        if (ClassifyPackageName(base) >= 0 || AsciiUpper(base) == kIndexName || base == kJournalName) return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "store/journal.hpp"
 #include "store/messages.hpp"
 #include "store/staging.hpp"
+#include "store/text.hpp"
 
 namespace vantrel {
 
@@ -17,22 +18,16 @@ namespace {
 constexpr const char* kAcceptedNames[] = {"LINKDATA0.BIN", "LINKDATA1.BIN", "LINKDATA2.BIN",
                                           "LINKDATA3.BIN", "LINKDATA4.BIN", "BGMLINK.G1L"};
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 int ClassifyPackageName(const std::string& fileName) {
-    const std::string upper = Upper(fileName);
+    const std::string upper = AsciiUpper(fileName);
     for (int i = 0; i < 6; ++i)
         if (upper == kAcceptedNames[i]) return i;
     return -1;
 }
 
-bool IsMusicLinkFile(const PackageSession& session) { return Upper(session.packageFileName) == "BGMLINK.G1L"; }
+bool IsMusicLinkFile(const PackageSession& session) { return AsciiUpper(session.packageFileName) == "BGMLINK.G1L"; }
 
 std::filesystem::path TypeTablePath(const std::filesystem::path& exeFolder, std::uint32_t k, int language) {
     const std::string name = "LINKDATA" + std::to_string(k) + ".DATAINFO";

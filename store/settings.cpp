@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "store/file_io.hpp"
+#include "store/text.hpp"
 
 namespace vantrel {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string Trim(const std::string& text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -175,7 +170,7 @@ void IniFile::Reindex() {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string trimmed = Trim(lines_[i].text);
         if (IsSectionLine(trimmed)) {
-            current = Lower(SectionName(trimmed));
+            current = AsciiLower(SectionName(trimmed));
             inSection = true;
             firstBlock = sections_.try_emplace(current, i, i).second;
             continue;
@@ -183,13 +178,13 @@ void IniFile::Reindex() {
         if (!inSection || trimmed.empty() || trimmed.front() == ';') continue;
         const auto eq = trimmed.find('=');
         if (eq == std::string::npos) continue;
-        keys_.try_emplace(current + '\n' + Lower(Trim(trimmed.substr(0, eq))), i);
+        keys_.try_emplace(current + '\n' + AsciiLower(Trim(trimmed.substr(0, eq))), i);
         if (firstBlock) sections_[current].second = i;
     }
 }
 
 std::optional<std::string> IniFile::Get(const std::string& section, const std::string& key) const {
-    const auto it = keys_.find(Lower(section) + '\n' + Lower(key));
+    const auto it = keys_.find(AsciiLower(section) + '\n' + AsciiLower(key));
     if (it == keys_.end()) return std::nullopt;
     const std::string trimmed = Trim(lines_[it->second].text);
     std::string value = Trim(trimmed.substr(trimmed.find('=') + 1));
@@ -199,8 +194,8 @@ std::optional<std::string> IniFile::Get(const std::string& section, const std::s
 }
 
 void IniFile::Set(const std::string& section, const std::string& key, const std::string& value) {
-    const std::string lowSection = Lower(section);
-    const auto keyIt = keys_.find(lowSection + '\n' + Lower(key));
+    const std::string lowSection = AsciiLower(section);
+    const auto keyIt = keys_.find(lowSection + '\n' + AsciiLower(key));
     if (keyIt != keys_.end()) {
         lines_[keyIt->second].text = key + "=" + value;
     } else {
