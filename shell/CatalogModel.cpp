@@ -1,0 +1,128 @@
+#include "shell/CatalogModel.hpp"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+#include "shell/ShellTexts.hpp"
+
+namespace vantrel::shell {
+
+CatalogModel::CatalogModel(EditorSession& session, QObject* parent) : QAbstractItemModel(parent), session_(session) {}
+
+void CatalogModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void CatalogModel::resetAround(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+}
+
+void CatalogModel::pendingChanged() {
+    // Only the visible rows are drawn again; the view asks for what it shows.
+    const QModelIndex root = index(0, 0);
+    if (!root.isValid()) return;
+    emit dataChanged(root, root, {Qt::FontRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    const int n = rowCount(root);
+    if (n > 0) emit dataChanged(index(0, 0, root), index(n - 1, 0, root), {Qt::FontRole, Qt::ForegroundRole});
+}
+
+QModelIndex CatalogModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0) return {};
+    if (!parent.isValid()) {
+        if (row != 0 || session_.rootNode() == nullptr) return {};
+        return createIndex(0, 0, nullptr);
+    }
+    const EditorSession::Node parentNode = nodeOf(parent);
+    if (row >= session_.childCount(parentNode)) return {};
+    return createIndex(row, 0, const_cast<void*>(parentNode));
+}
+
+QModelIndex CatalogModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) return {};
+    const EditorSession::Node parentNode = child.internalPointer();
+    if (parentNode == nullptr) return {};  // the root item
+    if (parentNode == session_.rootNode()) return createIndex(0, 0, nullptr);
+    return createIndex(session_.entryRow(parentNode), 0, const_cast<void*>(session_.rootNode()));
+}
+
+int CatalogModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return session_.rootNode() != nullptr ? 1 : 0;
+    if (parent.column() != 0) return 0;
+    return session_.childCount(nodeOf(parent));
+}
+
+int CatalogModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool CatalogModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+EditorSession::Node CatalogModel::nodeOf(const QModelIndex& index) const {
+    if (!index.isValid()) return nullptr;
+    const EditorSession::Node parentNode = index.internalPointer();
+    if (parentNode == nullptr) return session_.rootNode();
+    return session_.child(parentNode, index.row());
+}
+
+EditorSession::ItemNumbers CatalogModel::numbersOf(const QModelIndex& index) const {
+    if (!index.isValid() || index.internalPointer() == nullptr) return {};
+    return session_.numbersOf(index.internalPointer(), index.row());
+}
+
+QModelIndex CatalogModel::indexOf(std::uint32_t entry, std::uint32_t subItem) const {
+    const QModelIndex root = index(0, 0);
+    if (!root.isValid() || entry == 0) return {};
+    // Entries without an item leave gaps: search near the entry's own row.
+    const int n = rowCount(root);
+    int lo = 0;
+    int hi = n - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const std::uint32_t e = session_.numbersOf(session_.rootNode(), mid).entry;
+        if (e == entry) {
+            const QModelIndex item = index(mid, 0, root);
+            if (subItem == 0) return item;
+            const int children = rowCount(item);
+            for (int r = 0; r < children; ++r)
+                if (numbersOf(index(r, 0, item)).subItem == subItem) return index(r, 0, item);
+            return {};
+        }
+        if (e < entry) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return {};
+}
+
+bool CatalogModel::expandedAtStart(const QModelIndex& index) const {
+    const EditorSession::Node node = nodeOf(index);
+    return node != nullptr && session_.expandedAtStart(node);
+}
+
+QVariant CatalogModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    switch (role) {
+        case Qt::DisplayRole: return session_.label(nodeOf(index));
+        case Qt::FontRole:
+        case Qt::ForegroundRole:
+        case Qt::ToolTipRole: {
+            if (session_.pendingCount() == 0) return {};
+            const EditorSession::ItemNumbers n = numbersOf(index);
+            if (n.entry == 0) return {};
+            const bool pending = n.subItem == 0 ? session_.entryHasPending(n.entry)
+                                                : session_.isPending(n.entry, n.subItem);
+            if (!pending) return {};
+            if (role == Qt::FontRole) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+            if (role == Qt::ForegroundRole) return QBrush(QColor(192, 0, 0));
+            return QString::fromUtf8(text::kPendingTooltip);
+        }
+        default: return {};
+    }
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,76 @@
+#include "shell/ContentView.hpp"
+
+#include <QContextMenuEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace vantrel::shell {
+
+ContentView::ContentView(QWidget* parent) : QAbstractScrollArea(parent), welcome_(QStringLiteral(":/vantrel/welcome.png")) {
+    viewport()->setAutoFillBackground(true);
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(pal);
+    setContentSize(welcome_.isNull() ? QSize(600, 450) : welcome_.size());
+}
+
+void ContentView::showWelcome() {
+    shows_ = Shows::Welcome;
+    picture_ = QImage();
+    setContentSize(welcome_.isNull() ? QSize(600, 450) : welcome_.size());
+    viewport()->update();
+}
+
+void ContentView::showPicture(QImage image) {
+    shows_ = Shows::Picture;
+    picture_ = std::move(image);
+    setContentSize(picture_.size());
+    viewport()->update();
+}
+
+void ContentView::showNothing() {
+    shows_ = Shows::Nothing;
+    picture_ = QImage();
+    setContentSize(QSize(0, 0));
+    viewport()->update();
+}
+
+void ContentView::setContentSize(QSize size) {
+    contentSize_ = size;
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    updateScrollBars();
+}
+
+void ContentView::updateScrollBars() {
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, contentSize_.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(16);
+    verticalScrollBar()->setRange(0, std::max(0, contentSize_.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(16);
+}
+
+void ContentView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void ContentView::paintEvent(QPaintEvent* event) {
+    const QImage* image = nullptr;
+    if (shows_ == Shows::Picture) image = &picture_;
+    if (shows_ == Shows::Welcome) image = &welcome_;
+    if (image == nullptr || image->isNull()) return;
+    QPainter painter(viewport());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    // Only the exposed part is copied; one image pixel per screen pixel.
+    const QRect exposed = event->rect() & QRect(origin, image->size());
+    if (exposed.isEmpty()) return;
+    painter.drawImage(exposed.topLeft(), *image, exposed.translated(-origin));
+}
+
+void ContentView::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuWanted(event->globalPos()); }
+
+}  // namespace vantrel::shell

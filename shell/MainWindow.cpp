@@ -1,0 +1,657 @@
+#include "shell/MainWindow.hpp"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "shell/AboutDialog.hpp"
+#include "shell/CatalogModel.hpp"
+#include "shell/ContentView.hpp"
+#include "shell/NoticeDialog.hpp"
+#include "shell/SaveProgressDialog.hpp"
+#include "shell/ShellTexts.hpp"
+#include "shell/TreePane.hpp"
+#include "shell/UserPrompts.hpp"
+
+namespace vantrel::shell {
+
+namespace {
+
+QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// How long an append or music-link save may run before its progress dialog shows.
+constexpr int kSaveProgressDelayMs = 400;
+
+}  // namespace
+
+MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts) : MainWindow(session, prompts, Options{}) {}
+
+MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options options)
+    : session_(session), prompts_(prompts), options_(options) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(QIcon(QStringLiteral(":/vantrel/icon.png")));
+    setAcceptDrops(true);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    tree_ = new TreePane(splitter_);
+    tree_->setObjectName(QStringLiteral("treePane"));
+    model_ = new CatalogModel(session_, this);
+    tree_->setCatalogModel(model_);
+    view_ = new ContentView(splitter_);
+    view_->setObjectName(QStringLiteral("contentView"));
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(view_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({260, 660});
+    setCentralWidget(splitter_);
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    connect(tree_, &TreePane::itemSelected, this, &MainWindow::onItemSelected);
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { showContextMenu(tree_->viewport()->mapToGlobal(pos)); });
+    connect(view_, &ContentView::contextMenuWanted, this, &MainWindow::showContextMenu);
+
+    decodeWatcher_ = new QFutureWatcher<QImage>(this);
+    saveWatcher_ = new QFutureWatcher<Result>(this);
+    connect(saveWatcher_, &QFutureWatcher<Result>::finished, this, &MainWindow::onSaveDone);
+    saveProgressDelay_ = new QTimer(this);
+    saveProgressDelay_->setSingleShot(true);
+    connect(saveProgressDelay_, &QTimer::timeout, this, [this] {
+        if (saveTask_ != nullptr && notice_ == nullptr && saveProgress_ != nullptr) saveProgress_->show();
+    });
+
+    setWindowTitle(EditorSession::appTitle());
+    resize(960, 640);
+    if (options_.keepWindowState) restoreWindowState();
+    updateCommands();
+}
+
+MainWindow::~MainWindow() {
+    // A save is never cut: wait for it and settle it.
+    if (saveTask_ != nullptr) {
+        saveWatcher_->waitForFinished();
+        session_.finishSave(*saveTask_, saveWatcher_->result());
+        saveTask_.reset();
+    }
+    decodeWatcher_->waitForFinished();
+}
+
+QAction* MainWindow::makeAction(Command command, const char* text, const char* prompt) {
+    auto* a = new QAction(Tr(text), this);
+    if (prompt != nullptr) {
+        a->setStatusTip(Tr(prompt));
+        a->setToolTip(Tr(prompt));
+    }
+    actions_[static_cast<std::size_t>(command)] = a;
+    // Keys work whichever pane has the focus.
+    addAction(a);
+    return a;
+}
+
+void MainWindow::buildActions() {
+    using namespace text;
+    QAction* open = makeAction(Command::Open, kOpen, kOpenPrompt);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    open->setIcon(QIcon(QStringLiteral(":/vantrel/toolbar/open.png")));
+    connect(open, &QAction::triggered, this, &MainWindow::onOpen);
+
+    QAction* exit = makeAction(Command::Exit, kExit, kExitPrompt);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    struct Spec {
+        Command command;
+        const char* text;
+        const char* prompt;
+        QKeyCombination key;
+        const char* icon;
+        void (MainWindow::*handler)();
+    };
+    const Spec specs[] = {
+        {Command::ImportData, kImportData, kImportDataPrompt, Qt::CTRL | Qt::Key_Y, "import-data",
+         &MainWindow::onImportData},
+        {Command::ExportData, kExportData, kExportDataPrompt, Qt::CTRL | Qt::Key_U, "export-data",
+         &MainWindow::onExportData},
+        {Command::Save, kSave, kSavePrompt, Qt::CTRL | Qt::Key_S, "save", &MainWindow::onSave},
+        {Command::Undo, kUndo, kUndoPrompt, Qt::CTRL | Qt::Key_R, "undo", &MainWindow::onUndo},
+        {Command::ImportPicture, kImportPicture, kImportPicturePrompt, Qt::CTRL | Qt::Key_I, "import-picture",
+         &MainWindow::onImportPicture},
+        {Command::ExportPicture, kExportPicture, kExportPicturePrompt, Qt::CTRL | Qt::Key_E, "export-picture",
+         &MainWindow::onExportPicture},
+        {Command::ImportModel, kImportModel, kImportModelPrompt, QKeyCombination(), nullptr,
+         &MainWindow::onImportModel},
+        {Command::ExportModel, kExportModel, kExportModelPrompt, QKeyCombination(), nullptr,
+         &MainWindow::onExportModel},
+        {Command::ImportSound, kImportSound, kImportSoundPrompt, QKeyCombination(), nullptr,
+         &MainWindow::onImportSound},
+        {Command::ExportSound, kExportSound, kExportSoundPrompt, QKeyCombination(), nullptr,
+         &MainWindow::onExportSound},
+    };
+    for (const Spec& s : specs) {
+        QAction* a = makeAction(s.command, s.text, s.prompt);
+        if (s.key != QKeyCombination()) a->setShortcut(QKeySequence(s.key));
+        if (s.icon != nullptr) a->setIcon(QIcon(QStringLiteral(":/vantrel/toolbar/%1.png").arg(Tr(s.icon))));
+        connect(a, &QAction::triggered, this, s.handler);
+    }
+
+    // Wired by the batch operations; until then they are shown disabled.
+    makeAction(Command::BatchImport, kBatchImport, kBatchImportPrompt)->setEnabled(false);
+    makeAction(Command::BatchExport, kBatchExport, kBatchExportPrompt)->setEnabled(false);
+
+    auto* modes = new QActionGroup(this);
+    QAction* full = makeAction(Command::FullMode, kFullMode, kFullModePrompt);
+    QAction* append = makeAction(Command::AppendMode, kAppendMode, kAppendModePrompt);
+    auto* languages = new QActionGroup(this);
+    QAction* ja = makeAction(Command::Japanese, kJapanese, nullptr);
+    QAction* cht = makeAction(Command::TraditionalChinese, kTraditionalChinese, nullptr);
+    for (QAction* a : {full, append}) {
+        a->setCheckable(true);
+        modes->addAction(a);
+    }
+    for (QAction* a : {ja, cht}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    connect(full, &QAction::triggered, this, [this] {
+        session_.setPackMode(1);
+        updateCommands();
+    });
+    connect(append, &QAction::triggered, this, [this] {
+        session_.setPackMode(0);
+        updateCommands();
+    });
+    connect(ja, &QAction::triggered, this, [this] {
+        session_.setLanguage(1);
+        updateCommands();
+    });
+    connect(cht, &QAction::triggered, this, [this] {
+        session_.setLanguage(0);
+        updateCommands();
+    });
+
+    QAction* about = makeAction(Command::About, kAbout, kAboutPrompt);
+    about->setToolTip(Tr(kAboutTooltip));
+    connect(about, &QAction::triggered, this, &MainWindow::onAbout);
+}
+
+void MainWindow::buildMenus() {
+    using namespace text;
+    QMenu* file = menuBar()->addMenu(Tr(kMenuFile));
+    file->addAction(action(Command::Open));
+    file->addSeparator();
+    file->addAction(action(Command::Exit));
+
+    editMenu_ = menuBar()->addMenu(Tr(kMenuEdit));
+    for (Command c : {Command::ImportData, Command::ExportData, Command::Save, Command::Undo})
+        editMenu_->addAction(action(c));
+
+    QMenu* batch = menuBar()->addMenu(Tr(kMenuBatch));
+    batch->addAction(action(Command::BatchImport));
+    batch->addAction(action(Command::BatchExport));
+
+    QMenu* mode = menuBar()->addMenu(Tr(kMenuSaveMode));
+    mode->addAction(action(Command::FullMode));
+    mode->addAction(action(Command::AppendMode));
+
+    QMenu* language = menuBar()->addMenu(Tr(kMenuLanguage));
+    language->addAction(action(Command::Japanese));
+    language->addAction(action(Command::TraditionalChinese));
+
+    QMenu* help = menuBar()->addMenu(Tr(kMenuHelp));
+    help->addAction(action(Command::About));
+    // Check marks and enabled states are current whenever a menu opens.
+    for (QMenu* m : {file, editMenu_, batch, mode, language, help})
+        connect(m, &QMenu::aboutToShow, this, &MainWindow::updateCommands);
+}
+
+void MainWindow::buildToolBar() {
+    toolBar_ = addToolBar(Tr(text::kToolbarName));
+    toolBar_->setObjectName(QStringLiteral("standardToolBar"));
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->addAction(action(Command::Open));
+    toolBar_->addSeparator();
+    toolBar_->addAction(action(Command::ImportData));
+    toolBar_->addAction(action(Command::ExportData));
+    toolBar_->addSeparator();
+    toolBar_->addAction(action(Command::ImportPicture));
+    toolBar_->addAction(action(Command::ExportPicture));
+    toolBar_->addSeparator();
+    toolBar_->addAction(action(Command::Save));
+    toolBar_->addAction(action(Command::Undo));
+}
+
+void MainWindow::buildStatusBar() {
+    auto* idle = new QLabel(Tr(text::kIdlePrompt), this);
+    idle->setObjectName(QStringLiteral("idlePrompt"));
+    statusBar()->addWidget(idle, 1);
+    pendingPane_ = new QLabel(this);
+    pendingPane_->setObjectName(QStringLiteral("pendingPane"));
+    pendingPane_->hide();
+    statusBar()->addPermanentWidget(pendingPane_);
+    sizePane_ = new QLabel(Tr(text::kSizePaneStart), this);
+    sizePane_->setObjectName(QStringLiteral("sizePane"));
+    sizePane_->setFixedWidth(128);
+    QPalette pal = sizePane_->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    sizePane_->setPalette(pal);
+    statusBar()->addPermanentWidget(sizePane_);
+}
+
+void MainWindow::restoreWindowState() {
+    QSettings settings;
+    restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
+    const QByteArray split = settings.value(QStringLiteral("window/splitter")).toByteArray();
+    if (!split.isEmpty()) splitter_->restoreState(split);
+}
+
+void MainWindow::saveWindowState() {
+    QSettings settings;
+    settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("window/state"), saveState());
+    settings.setValue(QStringLiteral("window/splitter"), splitter_->saveState());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstUpdateDone_) {
+        // The size pane shows its name until the first idle update.
+        QTimer::singleShot(0, this, [this] {
+            firstUpdateDone_ = true;
+            updateCommands();
+        });
+    }
+}
+
+void MainWindow::updateCommands() {
+    const CommandFlags f = session_.flags();
+    const bool saving = saveTask_ != nullptr;
+    const int pending = session_.pendingCount();
+    action(Command::Open)->setEnabled(!saving);
+    action(Command::ImportPicture)->setEnabled(f.picture);
+    action(Command::ExportPicture)->setEnabled(f.picture);
+    action(Command::ImportData)->setEnabled(f.data);
+    action(Command::ExportData)->setEnabled(f.data);
+    action(Command::ImportModel)->setEnabled(f.model);
+    action(Command::ExportModel)->setEnabled(f.model);
+    action(Command::ImportSound)->setEnabled(f.soundImport);
+    action(Command::ExportSound)->setEnabled(f.soundExport);
+    // Replacements left staged (after an undo of another one) stay savable.
+    action(Command::Save)->setEnabled(!saving && (f.save || pending > 0));
+    action(Command::Undo)->setEnabled(!saving && f.undo);
+    action(Command::BatchImport)->setEnabled(false);
+    action(Command::BatchExport)->setEnabled(false);
+    action(Command::FullMode)->setChecked(session_.packMode() == 1);
+    action(Command::AppendMode)->setChecked(session_.packMode() != 1);
+    action(Command::Japanese)->setChecked(session_.language() == 1);
+    action(Command::TraditionalChinese)->setChecked(session_.language() != 1);
+    if (firstUpdateDone_) sizePane_->setText(session_.pictureSizeText());
+    pendingPane_->setText(Tr(text::kPendingStatus).arg(pending));
+    pendingPane_->setVisible(pending > 0);
+}
+
+void MainWindow::report(const Result& result) {
+    if (!result.ok && !result.message.isEmpty()) prompts_.message(this, result.message);
+}
+
+// --- opening ---
+
+bool MainWindow::settlePendingWork(const std::function<void()>& retry) {
+    const int pending = session_.pendingCount();
+    if (pending == 0) return true;
+    switch (prompts_.pendingWork(this, pending)) {
+        case PendingAnswer::Discard: return true;
+        case PendingAnswer::Cancel: return false;
+        case PendingAnswer::Save: startSave(retry); return false;
+    }
+    return false;
+}
+
+void MainWindow::resetView() {
+    ++decodeGeneration_;
+    view_->showWelcome();
+    model_->resetAround([this] { session_.reset(); });
+    setWindowTitle(EditorSession::appTitle());
+    updateCommands();
+}
+
+void MainWindow::onOpen() {
+    if (saveTask_ != nullptr) return;
+    if (!settlePendingWork([this] { onOpen(); })) return;
+    resetView();
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPackageFilter));
+    if (!chosen.path.isEmpty()) openChosen(chosen.path);
+    setWindowTitle(EditorSession::openedAppTitle());
+    updateCommands();
+}
+
+bool MainWindow::openPackage(const QString& path) {
+    if (saveTask_ != nullptr) {
+        prompts_.message(this, EditorSession::busyText());
+        return false;
+    }
+    if (!settlePendingWork([this, path] { openPackage(path); })) return false;
+    resetView();
+    openChosen(path);
+    setWindowTitle(EditorSession::openedAppTitle());
+    updateCommands();
+    return session_.isOpen();
+}
+
+void MainWindow::openChosen(const QString& path) {
+    Result opened;
+    model_->resetAround([&] { opened = session_.open(path); });
+    report(opened);
+    tree_->expandAtStart();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() &&
+        EditorSession::isPackageFileName(QFileInfo(urls.front().toLocalFile()).fileName()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString path = urls.front().toLocalFile();
+    // Not inside the drop's own handling: the question may open a dialog.
+    QTimer::singleShot(0, this, [this, path] { openPackage(path); });
+}
+
+// --- selection and showing ---
+
+bool MainWindow::selectItem(std::uint32_t entry, std::uint32_t subItem) {
+    const QModelIndex index = model_->indexOf(entry, subItem);
+    if (!index.isValid()) return false;
+    tree_->setCurrentIndex(index);
+    return true;
+}
+
+void MainWindow::onItemSelected(const QModelIndex& current, const QModelIndex& previous) {
+    const EditorSession::ItemNumbers n = model_->numbersOf(current);
+    if (n.entry == 0) return;  // the root item: nothing to load
+    const Result selected = session_.select(n.entry, n.subItem);
+    if (!selected && session_.busy()) {
+        // Refused while a save runs: the highlight goes back to what is loaded.
+        report(selected);
+        tree_->setCurrentQuietly(previous);
+        return;
+    }
+    showLoadedEntry();
+    report(selected);
+}
+
+bool MainWindow::decodeRunning() const { return decodeWatcher_->isRunning(); }
+
+void MainWindow::showLoadedEntry() {
+    const quint64 generation = ++decodeGeneration_;
+    if (std::optional<PictureJob> job = session_.pictureJob()) {
+        setWindowTitle(session_.pictureTitle());
+        const qint64 pixels = static_cast<qint64>(job->width) * job->height;
+        if (pixels >= options_.backgroundDecodePixels) {
+            view_->showNothing();
+            auto decode = job->decode;
+            auto* watcher = new QFutureWatcher<QImage>(this);
+            connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
+                showDecoded(watcher->result(), generation);
+                watcher->deleteLater();
+            });
+            watcher->setFuture(QtConcurrent::run([decode] { return decode(); }));
+            decodeWatcher_->setFuture(watcher->future());
+        } else {
+            showDecoded(job->decode(), generation);
+        }
+    } else {
+        view_->showNothing();
+        setWindowTitle(session_.entryTitle());
+    }
+    updateCommands();
+}
+
+void MainWindow::showDecoded(QImage image, quint64 generation) {
+    if (generation != decodeGeneration_) return;  // another selection came since
+    if (image.isNull()) {
+        view_->showNothing();
+        return;
+    }
+    view_->showPicture(std::move(image));
+    emit pictureShown();
+}
+
+void MainWindow::afterStagingChanged() {
+    model_->pendingChanged();
+    updateCommands();
+}
+
+QMenu* MainWindow::createContextMenu(QWidget* parent) {
+    updateCommands();
+    auto* menu = new QMenu(Tr(text::kMenuEdit), parent);
+    auto add = [&](std::initializer_list<Command> first, bool tail) {
+        for (Command c : first) menu->addAction(action(c));
+        menu->addAction(action(Command::Save));
+        menu->addAction(action(Command::Undo));
+        if (tail) {
+            menu->addSeparator();
+            menu->addAction(action(Command::ImportData));
+            menu->addAction(action(Command::ExportData));
+        }
+    };
+    switch (session_.kind()) {
+        case ContentKind::TexturePack: add({Command::ImportPicture, Command::ExportPicture}, true); break;
+        case ContentKind::Model: add({Command::ImportModel, Command::ExportModel}, true); break;
+        case ContentKind::SoundBank: add({Command::ImportSound, Command::ExportSound}, true); break;
+        case ContentKind::Other: add({Command::ImportData, Command::ExportData}, false); break;
+    }
+    return menu;
+}
+
+void MainWindow::showContextMenu(const QPoint& globalPos) {
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+// --- commands ---
+
+void MainWindow::onExportPicture() {
+    if (!session_.flags().picture) return;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kPictureExportFilter));
+    if (chosen.path.isEmpty()) return;
+    QString path = chosen.path;
+    const bool dds = chosen.filterIndex == 1;
+    if (chosen.filterIndex == 0) path = EditorSession::withDefaultExtension(path, QStringLiteral("bmp"));
+    if (dds) path = EditorSession::withDefaultExtension(path, QStringLiteral("dds"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result written = session_.exportPicture(path, dds);
+    QApplication::restoreOverrideCursor();
+    report(written);
+}
+
+void MainWindow::onImportPicture() {
+    if (!session_.flags().picture) return;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPictureImportFilter));
+    if (chosen.path.isEmpty()) return;
+    const Result staged = session_.importPicture(chosen.path);
+    report(staged);
+    if (staged) showLoadedEntry();  // the new picture at once
+    afterStagingChanged();
+}
+
+void MainWindow::onExportData() {
+    if (!session_.flags().data) return;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kDataFilter));
+    if (chosen.path.isEmpty()) return;
+    report(session_.exportData(EditorSession::withDefaultExtension(chosen.path, QStringLiteral("data"))));
+}
+
+void MainWindow::onImportData() {
+    if (!session_.flags().data) return;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kDataFilter));
+    if (chosen.path.isEmpty()) return;
+    report(session_.importData(chosen.path));
+    afterStagingChanged();
+}
+
+void MainWindow::onExportModel() {
+    if (!session_.flags().model) return;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kModelFilter));
+    if (chosen.path.isEmpty()) return;
+    report(session_.exportModel(EditorSession::withDefaultExtension(chosen.path, QStringLiteral("obj"))));
+}
+
+void MainWindow::onImportModel() {
+    if (!session_.flags().model) return;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kModelFilter));
+    if (chosen.path.isEmpty()) return;
+    report(session_.importModel(chosen.path));
+    afterStagingChanged();
+}
+
+void MainWindow::onExportSound() {
+    if (!session_.flags().soundExport) return;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kSoundFilter));
+    if (chosen.path.isEmpty()) return;
+    report(session_.exportSound(EditorSession::withDefaultExtension(chosen.path, QStringLiteral("kvs"))));
+}
+
+void MainWindow::onImportSound() {
+    if (!session_.flags().soundImport) return;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kSoundFilter));
+    if (chosen.path.isEmpty()) return;
+    report(session_.importSound(chosen.path));
+    afterStagingChanged();
+}
+
+void MainWindow::onUndo() {
+    if (saveTask_ != nullptr || !session_.flags().undo) return;
+    session_.undo();
+    // The entry is shown as it now stands, without the undone replacement.
+    if (session_.currentEntry() != 0) {
+        const Result loaded = session_.reload();
+        showLoadedEntry();
+        report(loaded);
+    }
+    afterStagingChanged();
+}
+
+void MainWindow::onAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+// --- saving ---
+
+void MainWindow::onSave() {
+    if (saveTask_ != nullptr) return;
+    if (!session_.flags().save && session_.pendingCount() == 0) return;
+    startSave({});
+}
+
+void MainWindow::startSave(std::function<void()> then) {
+    if (saveTask_ != nullptr) return;
+    cancelSave_.store(false);
+    const bool repack = session_.nextSaveIsRepack();
+    QPointer<MainWindow> self(this);
+    auto progress = [self](const QString& text, std::uint64_t done, std::uint64_t total) {
+        // Called on the worker: hand the values to the user-interface thread.
+        QMetaObject::invokeMethod(
+            self.data(), [self, text, done, total] {
+                if (self) self->onSaveProgress(text, done, total);
+            },
+            Qt::QueuedConnection);
+    };
+    std::unique_ptr<SaveTask> task;
+    const Result begun = session_.beginSave(task, progress, &cancelSave_);
+    if (!begun) {
+        report(begun);
+        return;
+    }
+    saveTask_ = std::move(task);
+    afterSave_ = std::move(then);
+    if (repack) {
+        notice_ = new NoticeDialog(this);
+        connect(notice_, &NoticeDialog::cancelRequested, this, [this] { cancelSave_.store(true); });
+        notice_->show();
+    } else {
+        saveProgress_ = new SaveProgressDialog(this);
+        saveProgressDelay_->start(kSaveProgressDelayMs);
+    }
+    updateCommands();
+    SaveTask* running = saveTask_.get();
+    std::function<void()> hook = saveWorkerHook_;
+    saveWatcher_->setFuture(QtConcurrent::run([running, hook] {
+        if (hook) hook();
+        return EditorSession::runSave(*running);
+    }));
+}
+
+void MainWindow::onSaveProgress(const QString& text, quint64 done, quint64 total) {
+    if (notice_ != nullptr) notice_->setProgress(text, done, total);
+    if (saveProgress_ != nullptr) saveProgress_->setProgress(text, done, total);
+}
+
+void MainWindow::onSaveDone() {
+    if (saveTask_ == nullptr) return;
+    const Result ran = saveWatcher_->result();
+    const Result finished = session_.finishSave(*saveTask_, ran);
+    saveTask_.reset();
+    saveProgressDelay_->stop();
+    delete notice_;
+    notice_ = nullptr;
+    delete saveProgress_;
+    saveProgress_ = nullptr;
+    // The user's selection was loaded again by the save's end.
+    if (session_.currentEntry() != 0 && session_.isOpen()) showLoadedEntry();
+    afterStagingChanged();
+    report(finished);
+    emit saveFinished(finished.ok);
+    std::function<void()> then = std::move(afterSave_);
+    afterSave_ = nullptr;
+    if (closeAfterSave_) {
+        closeAfterSave_ = false;
+        if (finished.ok) close();
+        return;
+    }
+    if (then && finished.ok && session_.pendingCount() == 0) then();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (saveTask_ != nullptr) {
+        // A save is never cut short: the window closes when it is done.
+        event->ignore();
+        closeAfterSave_ = true;
+        statusBar()->showMessage(Tr(text::kWaitingForSave));
+        return;
+    }
+    if (!settlePendingWork([this] { close(); })) {
+        event->ignore();
+        return;
+    }
+    if (options_.keepWindowState) saveWindowState();
+    event->accept();
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,101 @@
+#pragma once
+// The editor window's own texts: menus, prompts, dialogs and questions. The
+// core's messages come with its outcomes.
+namespace vantrel::shell::text {
+
+// Titles
+inline constexpr const char* kOpenedTitle = "真雾岚纪资源工具1.5";
+inline constexpr const char* kAppName = "vantrel";
+inline constexpr const char* kIdlePrompt = "就绪";
+inline constexpr const char* kSizePaneStart = "图片大小";
+inline constexpr const char* kToolbarName = "标准";
+
+// Menus
+inline constexpr const char* kMenuFile = "文件(&F)";
+inline constexpr const char* kMenuEdit = "操作(&V)";
+inline constexpr const char* kMenuBatch = "批量(&B)";
+inline constexpr const char* kMenuSaveMode = "导入方式";
+inline constexpr const char* kMenuLanguage = "游戏版本";
+inline constexpr const char* kMenuHelp = "帮助(&H)";
+
+// Commands: text, prompt (tooltip after a line break where one is given)
+inline constexpr const char* kOpen = "打开(&O)";
+inline constexpr const char* kOpenPrompt = "打开游戏资源包";
+inline constexpr const char* kExit = "退出(&X)";
+inline constexpr const char* kExitPrompt = "退出应用程序";
+inline constexpr const char* kImportData = "导入数据(&Y)";
+inline constexpr const char* kImportDataPrompt = "在当前位置导入数据块";
+inline constexpr const char* kExportData = "导出数据(&U)";
+inline constexpr const char* kExportDataPrompt = "导出当前位置的数据块";
+inline constexpr const char* kSave = "保存修改(&S)";
+inline constexpr const char* kSavePrompt = "保存全部修改";
+inline constexpr const char* kUndo = "撤消修改(&R)";
+inline constexpr const char* kUndoPrompt = "撤消该处修改";
+inline constexpr const char* kBatchImport = "批量导入...";
+inline constexpr const char* kBatchImportPrompt = "将符合命名规则的多个图片一次性导入到资源包中";
+inline constexpr const char* kBatchExport = "批量导出...";
+inline constexpr const char* kBatchExportPrompt = "将范围内的图片全部导出";
+inline constexpr const char* kFullMode = "完整模式";
+inline constexpr const char* kFullModePrompt =
+    "保存修改的内容时，会重新打包资源文件，占用硬盘空间小，但花费时间较长";
+inline constexpr const char* kAppendMode = "追加模式";
+inline constexpr const char* kAppendModePrompt =
+    "保存修改的内容时，以追加的方式保存新数据，占用硬盘空间会变大，但花费时间很少";
+inline constexpr const char* kJapanese = "日文";
+inline constexpr const char* kTraditionalChinese = "繁体中文";
+inline constexpr const char* kAbout = "关于 vantrel(&A)...";
+inline constexpr const char* kAboutPrompt = "显示程序信息、版本号和版权信息";
+inline constexpr const char* kAboutTooltip = "关于";
+inline constexpr const char* kImportPicture = "导入图片(&I)";
+inline constexpr const char* kImportPicturePrompt = "导入用于修改的图片";
+inline constexpr const char* kExportPicture = "导出图片(&E)";
+inline constexpr const char* kExportPicturePrompt = "导出当前图片";
+inline constexpr const char* kImportModel = "导入模型";
+inline constexpr const char* kImportModelPrompt = "替换当前位置的模型";
+inline constexpr const char* kExportModel = "导出模型";
+inline constexpr const char* kExportModelPrompt = "导出当前位置的模型";
+inline constexpr const char* kImportSound = "导入声音";
+inline constexpr const char* kImportSoundPrompt = "替换当前位置的声音数据";
+inline constexpr const char* kExportSound = "导出声音";
+inline constexpr const char* kExportSoundPrompt = "导出当前位置的声音数据";
+
+// File dialog filters (Qt form of the editor's filters)
+inline constexpr const char* kPackageFilter =
+    "《真雾岚纪》资源文件(*.BIN *.bin);;《真雾岚纪》资源文件(*.g1l *.G1L);;所有文件(*.*) (*)";
+inline constexpr const char* kPictureExportFilter = "位图文件(*.bmp);;贴图文件(*.dds);;所有文件(*.*) (*)";
+inline constexpr const char* kPictureImportFilter = "位图文件(*.bmp);;模型贴图(*.dds);;所有文件(*.*) (*)";
+inline constexpr const char* kModelFilter = "模型文件(*.obj);;所有文件(*.*) (*)";
+inline constexpr const char* kSoundFilter = "声音文件(*.kvs);;所有文件(*.*) (*)";
+inline constexpr const char* kDataFilter = "数据文件(*.data);;所有文件(*.*) (*)";
+
+// About dialog
+inline constexpr const char* kAboutCaption = "关于雾岚纪资源工具";
+inline constexpr const char* kAboutVersion = "vantrel 1.5";
+inline constexpr const char* kAboutMaker = "vantrel 项目的开发者";
+inline constexpr const char* kAboutLink1 = "<a href=\"https://example.org/vantrel\">项目主页</a>";
+inline constexpr const char* kAboutLink2 = "<a href=\"https://example.org/vantrel/help\">使用说明</a>";
+inline constexpr const char* kOk = "确定";
+
+// Full-mode notice dialog
+inline constexpr const char* kNoticeCaption = "完整模式";
+inline constexpr const char* kNoticeText =
+    "    检测到修改的图片中含有需要压缩的数据，工具将对原文件进行重新打包操作，花费时间较长，请耐心等待本提示自动消失。";
+inline constexpr const char* kCancel = "取消";
+inline constexpr const char* kCancelling = "正在取消……";
+// The repack's last progress text before it switches the files.
+inline constexpr const char* kRepackLastStep = "修复数据块偏移";
+inline constexpr const char* kNoLongerCancellable = "正在替换原文件，已无法取消。";
+
+// Progress of a long append or music-link save
+inline constexpr const char* kSavingCaption = "保存修改";
+
+// Pending work
+inline constexpr const char* kPendingQuestion = "有 %1 项修改尚未保存。\n要先保存这些修改吗？";
+inline constexpr const char* kPendingSave = "保存";
+inline constexpr const char* kPendingDiscard = "放弃修改";
+inline constexpr const char* kPendingCancel = "取消";
+inline constexpr const char* kPendingStatus = "未保存的修改：%1";
+inline constexpr const char* kPendingTooltip = "有未保存的修改";
+inline constexpr const char* kWaitingForSave = "正在保存，保存结束后关闭窗口……";
+
+}  // namespace vantrel::shell::text

@@ -1,0 +1,52 @@
+#include "shell/UserPrompts.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "shell/ShellTexts.hpp"
+
+namespace vantrel::shell {
+
+namespace {
+
+int FilterIndex(const QString& filter, const QString& selected) {
+    const QStringList entries = filter.split(QStringLiteral(";;"));
+    const auto at = entries.indexOf(selected);
+    return at < 0 ? 0 : static_cast<int>(at);
+}
+
+}  // namespace
+
+void DialogPrompts::message(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(text::kAppName), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+ChosenFile DialogPrompts::openFile(QWidget* parent, const QString& filter) {
+    QString selected;
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter, &selected);
+    return ChosenFile{path, FilterIndex(filter, selected)};
+}
+
+ChosenFile DialogPrompts::saveFile(QWidget* parent, const QString& filter) {
+    QString selected;
+    const QString path = QFileDialog::getSaveFileName(parent, QString(), QString(), filter, &selected);
+    return ChosenFile{path, FilterIndex(filter, selected)};
+}
+
+PendingAnswer DialogPrompts::pendingWork(QWidget* parent, int pendingCount) {
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(text::kAppName),
+                    QString::fromUtf8(text::kPendingQuestion).arg(pendingCount), QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QString::fromUtf8(text::kPendingSave), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QString::fromUtf8(text::kPendingDiscard), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8(text::kPendingCancel), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return PendingAnswer::Save;
+    if (box.clickedButton() == discard) return PendingAnswer::Discard;
+    return PendingAnswer::Cancel;
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,122 @@
+// Starts the editor window on a package, walks through a few selections and
+// writes screenshots of the screen to a folder. For people to look at; run
+// under a display (scripts/screenshots.sh starts Xvfb).
+//   vantrel-screenshots --tables DIR PACKAGE OUTPUT_DIR
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <cstdio>
+
+#include "shell/CatalogModel.hpp"
+#include "shell/ContentView.hpp"
+#include "shell/EditorSession.hpp"
+#include "shell/MainWindow.hpp"
+#include "shell/ToolsFolder.hpp"
+#include "shell/TreePane.hpp"
+#include "shell/UserPrompts.hpp"
+
+namespace {
+
+void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Shoot(const QDir& out, const QString& name) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPixmap shot = screen->grabWindow(0);
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// Selects the first item whose label ends in `suffix` (and its child `child`
+// when given, 1-based); false when there is none.
+bool SelectBySuffix(vantrel::shell::MainWindow& window, const QString& suffix, int child) {
+    auto* model = window.model();
+    const QModelIndex root = model->index(0, 0);
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex item = model->index(row, 0, root);
+        if (!model->data(item, Qt::DisplayRole).toString().contains(suffix)) continue;
+        QModelIndex target = item;
+        if (child > 0) {
+            window.tree()->expand(item);
+            target = model->index(child - 1, 0, item);
+        }
+        window.tree()->setCurrentIndex(target);
+        window.tree()->scrollTo(target);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("vantrel-screenshots"));
+    QCommandLineParser parser;
+    QCommandLineOption tables(QStringLiteral("tables"), QStringLiteral("tables folder"), QStringLiteral("DIR"));
+    parser.addOption(tables);
+    parser.addPositionalArgument(QStringLiteral("PACKAGE"), QStringLiteral("package file"));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT_DIR"), QStringLiteral("where the PNG files go"));
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: vantrel-screenshots --tables DIR PACKAGE OUTPUT_DIR\n");
+        return 2;
+    }
+    QDir out(args[1]);
+    if (!out.mkpath(QStringLiteral("."))) return 1;
+
+    vantrel::shell::EditorSession session;
+    session.setToolsFolder(vantrel::shell::ChooseToolsFolder(parser.value(tables)));
+    session.loadSettings();
+    vantrel::shell::DialogPrompts prompts;
+    vantrel::shell::MainWindow window(session, prompts, {false, 512 * 512});
+    window.resize(1000, 680);
+    window.move(20, 20);
+    window.show();
+    Settle(400);
+    bool ok = Shoot(out, QStringLiteral("1-welcome"));
+    if (!window.openPackage(args[0])) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    Settle(300);
+    ok &= Shoot(out, QStringLiteral("2-opened"));
+    if (SelectBySuffix(window, QStringLiteral("_图包"), 3)) {
+        Settle(300);
+        ok &= Shoot(out, QStringLiteral("3-picture"));
+        // The context menu of a texture pack, over the picture.
+        QMenu* menu = window.createContextMenu(&window);
+        menu->popup(window.view()->viewport()->mapToGlobal(QPoint(60, 60)));
+        Settle(400);
+        ok &= Shoot(out, QStringLiteral("4-context-menu"));
+        menu->close();
+        delete menu;
+    }
+    if (SelectBySuffix(window, QStringLiteral("_模型"), 0)) {
+        Settle(300);
+        ok &= Shoot(out, QStringLiteral("5-model"));
+    }
+    if (SelectBySuffix(window, QStringLiteral("_声音"), 1)) {
+        Settle(300);
+        ok &= Shoot(out, QStringLiteral("6-sound"));
+    }
+    // The edit menu, opened from the menu bar.
+    window.tree()->setFocus();
+    Settle(100);
+    return ok ? 0 : 1;
+}
