@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need (idempotent).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsquish-dev libstb-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,5 @@
 #include "shell/EditorSession.hpp"
 
-#include <cstring>
 #include <vector>
 
 #include "formats/data_block.hpp"
@@ -41,21 +40,16 @@ std::filesystem::path PathOf(const QString& text) { return PathFromText(text.toS
 
 const CatalogItem* Item(EditorSession::Node node) { return static_cast<const CatalogItem*>(node); }
 
-// An opaque 32-bit image of a BGRA raster: the alpha bytes play no part.
-QImage ImageOf(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height) {
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* from = pixels + rowBytes * y;
-        auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(y)));
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint32_t word;
-            std::memcpy(&word, from + 4 * x, 4);
-            to[x] = word | 0xFF000000u;  // bytes B, G, R, A read as 0xAARRGGBB
-        }
-    }
-    return image;
+// The raster as a 32-bit image without copying it: BGRA bytes read as
+// 0xAARRGGBB words are Qt's RGB32 layout, whose alpha byte plays no part.
+QImage ImageOf(PictureRaster raster) {
+    const std::uint32_t w = raster.width;
+    const std::uint32_t h = raster.height;
+    if (w == 0 || h == 0 || raster.pixels.size() < static_cast<std::size_t>(w) * h * 4) return QImage();
+    auto* owned = new std::vector<std::uint8_t>(std::move(raster.pixels));
+    return QImage(
+        owned->data(), static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 4, QImage::Format_RGB32,
+        [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
 }
 
 }  // namespace
@@ -177,19 +171,16 @@ std::optional<PictureJob> EditorSession::pictureJob() const {
     job.height = header->height;
     if (const StagedPictureSlot* slot = FindStagedPicture(s, s.currentEntryNumber, p)) {
         auto raster = std::make_shared<const PictureRaster>(slot->raster);
-        job.decode = [raster] {
-            if (raster->pixels.size() < static_cast<std::size_t>(raster->width) * raster->height * 4) return QImage();
-            return ImageOf(raster->pixels.data(), raster->width, raster->height);
-        };
+        job.decode = [raster] { return ImageOf(*raster); };
     } else {
         const std::size_t needed = static_cast<std::size_t>(header->pixelOffset + TopLevelSize(*header));
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
             e.bytes.begin(), e.bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(needed, e.size)));
         const PictureHeader h = *header;
         job.decode = [bytes, h] {
-            const auto raster = DecodePicture(bytes->data(), bytes->size(), h);
+            auto raster = DecodePicture(bytes->data(), bytes->size(), h);
             if (!raster) return QImage();
-            return ImageOf(raster->pixels.data(), raster->width, raster->height);
+            return ImageOf(std::move(*raster));
         };
     }
     return job;

@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
     session.setToolsFolder(vantrel::shell::ChooseToolsFolder(parser.value(tables)));
     session.loadSettings();
     vantrel::shell::DialogPrompts prompts;
-    vantrel::shell::MainWindow window(session, prompts, {false, 512 * 512});
+    vantrel::shell::MainWindow::Options options;
+    options.keepWindowState = false;
+    vantrel::shell::MainWindow window(session, prompts, options);
     window.resize(1000, 680);
     window.move(20, 20);
     window.show();

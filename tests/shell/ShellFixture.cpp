@@ -11,7 +11,7 @@
 
 namespace vantrel::shell::testing {
 
-Editor::Editor() {
+Editor::Editor(MainWindow::Options windowOptions) : options(windowOptions) {
     const sample::SampleGame game = sample::BuildSampleGame();
     const QString root = dir.path();
     if (!sample::WriteSampleGame(game, (root + QStringLiteral("/game")).toStdString(),
@@ -31,8 +31,6 @@ void Editor::restart() {
     session = std::make_unique<EditorSession>();
     session->setToolsFolder(toolsFolder());
     session->loadSettings();
-    MainWindow::Options options;
-    options.keepWindowState = false;
     window = std::make_unique<MainWindow>(*session, prompts, options);
     window->resize(900, 600);
     window->show();

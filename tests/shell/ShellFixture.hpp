@@ -58,8 +58,13 @@ private:
 // A fresh sample game in a temporary folder and an editor window on it.
 class Editor {
 public:
-    Editor();
+    explicit Editor(MainWindow::Options options = TestOptions());
     ~Editor();
+    static MainWindow::Options TestOptions() {
+        MainWindow::Options o;
+        o.keepWindowState = false;
+        return o;
+    }
 
     QString gamePath(const QString& file) const;
     QString toolsFolder() const;
@@ -76,6 +81,7 @@ public:
     // Waits until a running save has finished.
     bool waitForSave(int ms = 20000);
 
+    MainWindow::Options options;
     QTemporaryDir dir;
     ScriptedPrompts prompts;
     std::unique_ptr<EditorSession> session;

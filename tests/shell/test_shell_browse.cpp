@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ShellFixture.hpp"
@@ -34,6 +35,7 @@ private slots:
     void closeAsksAboutPendingWork();
     void refusedFileName();
     void treeLabelsAndExpansion();
+    void pictureDecodedOnWorker();
 };
 
 void BrowseTest::startShowsWelcome() {
@@ -358,6 +360,31 @@ void BrowseTest::treeLabelsAndExpansion() {
     // Selecting the root loads nothing.
     ed.window->tree()->setCurrentIndex(root);
     QCOMPARE(ed.session->currentEntry(), 0u);
+}
+
+void BrowseTest::pictureDecodedOnWorker() {
+    MainWindow::Options options = Editor::TestOptions();
+    options.backgroundDecodePixels = 0;  // every picture goes to a worker
+    Editor background(options);
+    Editor inlineEd;
+    QVERIFY(background.open());
+    QVERIFY(inlineEd.open());
+    QVERIFY(inlineEd.select(e0::kPackRaw, 3));
+    QSignalSpy shown(background.window.get(), &MainWindow::pictureShown);
+    QVERIFY(background.select(e0::kPackRaw, 3));
+    // Title and size text at once; the picture when it is decoded.
+    QCOMPARE(background.window->windowTitle(), QStringLiteral("LINKDATA0: 数据包 1/14  帧 3/3"));
+    QCOMPARE(background.window->sizePane()->text(), QStringLiteral("16*16"));
+    QVERIFY(shown.wait(10000) || shown.count() == 1);
+    QCOMPARE(background.window->view()->contentSize(), QSize(16, 16));
+    QVERIFY(SamePixels(background.viewPixels(), inlineEd.window->view()->picture()));
+    // A picture decoded after the user moved on is dropped.
+    QVERIFY(background.select(e0::kPackRaw, 2));
+    QVERIFY(background.select(e0::kModel, 0));
+    QTRY_VERIFY(!background.window->decodeRunning());
+    QCoreApplication::processEvents();
+    QCOMPARE(background.window->view()->shows(), ContentView::Shows::Nothing);
+    QCOMPARE(shown.count(), 1);
 }
 
 QTEST_MAIN(BrowseTest)
