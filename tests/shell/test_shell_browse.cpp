@@ -2,7 +2,11 @@
 // keys, settings check marks, File > Open and the question about unsaved work.
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
+#include <QMimeData>
 #include <QSettings>
+#include <QTimer>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +40,8 @@ private slots:
     void refusedFileName();
     void treeLabelsAndExpansion();
     void pictureDecodedOnWorker();
+    void droppedPackageOpens();
+    void aboutDialog();
 };
 
 void BrowseTest::startShowsWelcome() {
@@ -385,6 +391,45 @@ void BrowseTest::pictureDecodedOnWorker() {
     QCoreApplication::processEvents();
     QCOMPARE(background.window->view()->shows(), ContentView::Shows::Nothing);
     QCOMPARE(shown.count(), 1);
+}
+
+void BrowseTest::droppedPackageOpens() {
+    Editor ed;
+    auto drop = [&ed](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at(300, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ed.window.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ed.window.get(), &dropped);
+        return true;
+    };
+    // Only the six package names are taken.
+    QFile::copy(ed.gamePath(QStringLiteral("LINKDATA.IDX")), ed.scratchPath(QStringLiteral("LINKDATA.IDX")));
+    QVERIFY(!drop(ed.scratchPath(QStringLiteral("LINKDATA.IDX"))));
+    QVERIFY(drop(ed.gamePath(QStringLiteral("BGMLINK.G1L"))));
+    QTRY_VERIFY(ed.session->isOpen());
+    QCOMPARE(ed.session->packageFileName(), QStringLiteral("BGMLINK.G1L"));
+    QCOMPARE(ed.window->windowTitle(), QStringLiteral("真雾岚纪资源工具1.5"));
+}
+
+void BrowseTest::aboutDialog() {
+    Editor ed;
+    QString caption;
+    bool hasPicture = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = ed.window->findChild<QDialog*>(QStringLiteral("aboutDialog"));
+        if (about == nullptr) return;
+        caption = about->windowTitle();
+        for (QLabel* l : about->findChildren<QLabel*>()) hasPicture |= !l->pixmap().isNull();
+        about->accept();
+    });
+    ed.window->action(Command::About)->trigger();
+    QCOMPARE(caption, QStringLiteral("关于雾岚纪资源工具"));
+    QVERIFY(hasPicture);
+    QCOMPARE(ed.window->action(Command::About)->toolTip(), QStringLiteral("关于"));
 }
 
 QTEST_MAIN(BrowseTest)
