@@ -68,8 +68,12 @@ MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options opt
     buildStatusBar();
 
     connect(tree_, &TreePane::itemSelected, this, &MainWindow::onItemSelected);
-    connect(tree_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showContextMenu(tree_->viewport()->mapToGlobal(pos)); });
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // The menu is the clicked item's: select it first (a save may refuse that).
+        const QModelIndex clicked = tree_->indexAt(pos);
+        if (clicked.isValid() && clicked != tree_->currentIndex()) tree_->setCurrentIndex(clicked);
+        showContextMenu(tree_->viewport()->mapToGlobal(pos));
+    });
     connect(view_, &ContentView::contextMenuWanted, this, &MainWindow::showContextMenu);
 
     decodeWatcher_ = new QFutureWatcher<QImage>(this);

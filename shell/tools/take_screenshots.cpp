@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     }
     Settle(300);
     ok &= Shoot(out, QStringLiteral("2-opened"));
-    if (SelectBySuffix(window, QStringLiteral("_图包"), 3)) {
+    // The sample's largest picture is the first of entry 2; any pack will do elsewhere.
+    if (window.selectItem(2, 1) || SelectBySuffix(window, QStringLiteral("_图包"), 1)) {
         Settle(300);
         ok &= Shoot(out, QStringLiteral("3-picture"));
         // The context menu of a texture pack, over the picture.
@@ -118,7 +120,13 @@ int main(int argc, char** argv) {
         ok &= Shoot(out, QStringLiteral("6-sound"));
     }
     // The edit menu, opened from the menu bar.
-    window.tree()->setFocus();
-    Settle(100);
+    for (QAction* a : window.menuBar()->actions()) {
+        if (a->menu() == nullptr || !a->text().startsWith(QStringLiteral("操作"))) continue;
+        const QRect at = window.menuBar()->actionGeometry(a);
+        a->menu()->popup(window.menuBar()->mapToGlobal(at.bottomLeft()));
+        Settle(400);
+        ok &= Shoot(out, QStringLiteral("7-edit-menu"));
+        a->menu()->close();
+    }
     return ok ? 0 : 1;
 }
