@@ -121,18 +121,6 @@ EditorSession::ItemNumbers EditorSession::numbersOf(Node parent, int row) const 
     return {Item(parent)->value + 1, item->value};
 }
 
-std::uint64_t EditorSession::catalogBytes() const {
-    const CatalogItem& root = state_->session.catalog.root;
-    std::uint64_t bytes = sizeof(CatalogItem) * root.children.capacity();
-    for (const CatalogItem& e : root.children) {
-        if (e.label.capacity() > 15) bytes += e.label.capacity() + 1;
-        bytes += sizeof(CatalogItem) * e.children.capacity();
-        for (const CatalogItem& c : e.children)
-            if (c.label.capacity() > 15) bytes += c.label.capacity() + 1;
-    }
-    return bytes;
-}
-
 Result EditorSession::select(std::uint32_t entry, std::uint32_t subItem) {
     return From(SelectItem(state_->session, entry, subItem));
 }

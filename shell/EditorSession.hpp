@@ -109,7 +109,6 @@ public:
         std::uint32_t subItem = 0;
     };
     ItemNumbers numbersOf(Node parent, int row) const;
-    std::uint64_t catalogBytes() const;  // rough memory of the catalog, for measurements
 
     // --- selection and the loaded entry ---
     // The tree's selection: refused while a save runs; otherwise sets the

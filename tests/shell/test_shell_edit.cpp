@@ -1,6 +1,7 @@
 // Whole edits through the window: a replaced picture seen at once, marked as
 // pending, saved in append mode and in full mode (with the notice dialog and
 // its Cancel), seen again after reopening; selections refused while a save runs.
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -48,6 +49,7 @@ private slots:
     void fullSaveCancelled();
     void selectionRefusedWhileSaving();
     void closeWaitsForSave();
+    void longAppendSaveShowsProgress();
 };
 
 void EditTest::pendingPictureShownAndMarked() {
@@ -244,6 +246,25 @@ void EditTest::closeWaitsForSave() {
     QVERIFY(ed.waitForSave());
     QTRY_VERIFY(!ed.window->isVisible());
     QCOMPARE(ed.session->pendingCount(), 0);
+}
+
+void EditTest::longAppendSaveShowsProgress() {
+    Editor ed;
+    QVERIFY(ed.open());
+    QVERIFY(ed.select(e0::kPackRaw, 1));
+    ImportOver(ed, BlockPattern(8, 8, 8), QStringLiteral("l.bmp"));
+    QSemaphore go;
+    ed.window->setSaveWorkerHook([&go] { go.acquire(); });
+    ed.window->action(Command::Save)->trigger();
+    auto* progress = ed.window->findChild<QDialog*>(QStringLiteral("saveProgressDialog"));
+    QVERIFY(progress != nullptr);
+    QVERIFY(!progress->isVisible());  // a quick save shows nothing
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 5000);
+    QVERIFY(ed.window->noticeDialog() == nullptr);
+    go.release();
+    QVERIFY(ed.waitForSave());
+    QVERIFY(ed.window->findChild<QDialog*>(QStringLiteral("saveProgressDialog")) == nullptr);
+    QVERIFY(ed.prompts.messages.isEmpty());
 }
 
 QTEST_MAIN(EditTest)
