@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -579,8 +580,13 @@ void MainWindow::startSave(std::function<void()> then) {
     cancelSave_.store(false);
     const bool repack = session_.nextSaveIsRepack();
     QPointer<MainWindow> self(this);
-    auto progress = [self](const QString& text, std::uint64_t done, std::uint64_t total) {
-        // Called on the worker: hand the values to the user-interface thread.
+    auto lastPost = std::make_shared<QElapsedTimer>();
+    auto progress = [self, lastPost](const QString& text, std::uint64_t done, std::uint64_t total) {
+        // Called on the worker: hand the values to the user-interface thread,
+        // counted steps at most every 40 ms (a repack counts every entry).
+        const bool counted = total != 0 && done != total;
+        if (counted && lastPost->isValid() && lastPost->elapsed() < 40) return;
+        lastPost->start();
         QMetaObject::invokeMethod(
             self.data(), [self, text, done, total] {
                 if (self) self->onSaveProgress(text, done, total);
