@@ -1,12 +1,10 @@
 // vantrel: the desktop editor. Usage: vantrel [--tables DIR] [PACKAGE]
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTimer>
 
 #include "shell/EditorSession.hpp"
 #include "shell/MainWindow.hpp"
-#include "shell/ShellTexts.hpp"
 #include "shell/ToolsFolder.hpp"
 #include "shell/UserPrompts.hpp"
 
@@ -23,7 +21,8 @@ int main(int argc, char** argv) {
                                              "(default: $VANTREL_TABLES, else the executable's folder)"),
                               QStringLiteral("DIR"));
     parser.addOption(tables);
-    parser.addPositionalArgument(QStringLiteral("PACKAGE"), QStringLiteral("LINKDATA0.BIN .. LINKDATA4.BIN or BGMLINK.G1L"));
+    parser.addPositionalArgument(QStringLiteral("PACKAGE"), QStringLiteral("LINKDATA0.BIN .. LINKDATA4.BIN or BGMLINK.G1L"),
+                                 QStringLiteral("[PACKAGE]"));
     parser.process(app);
 
     vantrel::shell::EditorSession session;
