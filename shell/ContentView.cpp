@@ -36,7 +36,8 @@ void ContentView::showNothing() {
 }
 
 void ContentView::setContentSize(QSize size) {
-    contentSize_ = size;
+    // Scroll range in the view's own units: picture pixels are device pixels.
+    contentSize_ = (QSizeF(size) / viewport()->devicePixelRatioF()).toSize();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     updateScrollBars();
@@ -65,10 +66,14 @@ void ContentView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    // Only the exposed part is copied; one image pixel per screen pixel.
-    const QRect exposed = event->rect() & QRect(origin, image->size());
+    // One picture pixel per device pixel, also on a high-density screen.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize logical = (QSizeF(image->size()) / ratio).toSize();
+    // Only the exposed part is copied.
+    const QRect exposed = event->rect() & QRect(origin, logical);
     if (exposed.isEmpty()) return;
-    painter.drawImage(exposed.topLeft(), *image, exposed.translated(-origin));
+    const QRectF source(QPointF(exposed.topLeft() - origin) * ratio, QSizeF(exposed.size()) * ratio);
+    painter.drawImage(QRectF(exposed), *image, source);
 }
 
 void ContentView::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuWanted(event->globalPos()); }

@@ -19,8 +19,8 @@ public:
     void showNothing();
 
     Shows shows() const { return shows_; }
-    // The size the scroll range covers (the picture's, the welcome
-    // picture's, or 300 x 300 before anything was shown).
+    // The size the scroll range covers, in the view's units: the picture's
+    // or the welcome picture's size (divided by the screen's pixel density).
     QSize contentSize() const { return contentSize_; }
     const QImage& picture() const { return picture_; }
 
@@ -39,7 +39,7 @@ private:
     Shows shows_ = Shows::Welcome;
     QImage welcome_;
     QImage picture_;
-    QSize contentSize_{300, 300};
+    QSize contentSize_{600, 450};
 };
 
 }  // namespace vantrel::shell
