@@ -1,7 +1,7 @@
 // The music link: the new file must hold exactly the bytes that writing the
 // staged streams in place leaves (following streams moved, the table
 // adjusted, the file never shortened).
-#include "store/bytes.hpp"
+#include "base/bytes.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -101,7 +101,7 @@ TEST(SaveMusicLink, DamagedTableKeepsTheStreamStaged) {
     ASSERT_TRUE(StageWholeEntry(s, 1, sample::MakeStream(100, 2)).ok);
     const Outcome o = SaveChanges(s);
     EXPECT_FALSE(o.ok);
-    EXPECT_NE(o.message.find("00002"), std::string::npos) << o.message;
+    EXPECT_NE(MessageText(o.message).find("00002"), std::string::npos) << MessageText(o.message);
     // Stream 1 has the same length: written; stream 2 would need the tail
     // from the damaged start of stream 3: kept.
     EXPECT_EQ(FindStagedEntry(s, 1), nullptr);

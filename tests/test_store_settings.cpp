@@ -1,6 +1,6 @@
 // The settings file: first start, reading choices, private-profile rules,
 // encodings, and writes that keep every other line.
-#include "store/settings.hpp"
+#include "base/ini.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -18,14 +18,14 @@ void WriteText(const fs::path& p, const std::string& text) {
 TEST(StoreSettings, FirstStartCreatesTheDefaults) {
     TempDir dir;
     PackageSession s;
-    s.exeFolder = dir.path();
-    s.packMode = 1;
-    s.language = 1;
+    SetToolsFolder(s, dir.path());
+    s.settings.packMode = 1;
+    s.settings.language = 1;
     LoadSettings(s);
-    EXPECT_EQ(s.settingsPath, dir.path() / "vantrel.ini");
-    EXPECT_EQ(s.packMode, 0);
-    EXPECT_EQ(s.language, 0);
-    const IniFile ini = IniFile::Load(s.settingsPath);
+    EXPECT_EQ(s.settings.settingsPath, dir.path() / "vantrel.ini");
+    EXPECT_EQ(s.settings.packMode, 0);
+    EXPECT_EQ(s.settings.language, 0);
+    const IniFile ini = IniFile::Load(s.settings.settingsPath);
     EXPECT_EQ(ini.Get("ToolSet", "PACKMODE"), "0");
     EXPECT_EQ(ini.Get("toolset", "LANGUAGE"), "0");
 }
@@ -41,10 +41,10 @@ TEST(StoreSettings, OnlyTheFirstCharacterCounts) {
         if (c.value) ini += std::string("packmode=") + c.value + "\r\nLanguage=" + c.value + "\r\n";
         WriteText(dir.path() / "vantrel.ini", ini);
         PackageSession s;
-        s.exeFolder = dir.path();
+        SetToolsFolder(s, dir.path());
         LoadSettings(s);
-        EXPECT_EQ(s.packMode, c.expected) << (c.value ? c.value : "(absent)");
-        EXPECT_EQ(s.language, c.expected) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(s.settings.packMode, c.expected) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(s.settings.language, c.expected) << (c.value ? c.value : "(absent)");
     }
 }
 
@@ -55,18 +55,18 @@ TEST(StoreSettings, CommandsWriteOnlyTheirOwnKey) {
         "[Other]\r\nx=y";
     WriteText(dir.path() / "vantrel.ini", before);
     PackageSession s;
-    s.exeFolder = dir.path();
+    SetToolsFolder(s, dir.path());
     LoadSettings(s);
     SetPackMode(s, 1);
-    EXPECT_EQ(s.packMode, 1);
+    EXPECT_EQ(s.settings.packMode, 1);
     SetLanguage(s, 1);
     EXPECT_EQ(Text(dir.path() / "vantrel.ini"),
               "; my notes\r\n[LINKDATA0]\r\nDATA00001=标题\r\n\r\n[toolset]\r\nPACKMODE=1\r\n  ; keep me\r\nextra=1\r\n"
               "language=1\r\n[Other]\r\nx=y");
     SetLanguage(s, 0);
     LoadSettings(s);
-    EXPECT_EQ(s.packMode, 1);
-    EXPECT_EQ(s.language, 0);
+    EXPECT_EQ(s.settings.packMode, 1);
+    EXPECT_EQ(s.settings.language, 0);
 }
 
 TEST(StoreSettings, NewSectionAndUnixLineEnds) {
@@ -101,10 +101,10 @@ TEST(StoreSettings, ReadsUtf16AndUtf8WithBom) {
                   std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 2));
         EXPECT_EQ(EntryNames::Load(dir.path() / "vantrel.ini").Lookup("linkdata1", 12), name);
         PackageSession s;
-        s.exeFolder = dir.path();
+        SetToolsFolder(s, dir.path());
         LoadSettings(s);
-        EXPECT_EQ(s.packMode, 1);
-        EXPECT_EQ(s.language, 1);
+        EXPECT_EQ(s.settings.packMode, 1);
+        EXPECT_EQ(s.settings.language, 1);
     }
 }
 
