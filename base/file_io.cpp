@@ -1,70 +1,47 @@
 #include "base/file_io.hpp"
 
+#include "base/file_system.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 namespace vantrel {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-bool PreadAll(int fd, std::uint8_t* buffer, std::size_t count, std::uint64_t start) {
-    while (count > 0) {
-        const ssize_t got = ::pread(fd, buffer, count, static_cast<off_t>(start));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return false;
-        buffer += got;
-        count -= static_cast<std::size_t>(got);
-        start += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t put = ::write(fd, data, count);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += put;
-        count -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 fs::path TemporarySibling(const fs::path& path) {
+    // Process-wide: names of temporary files must differ between threads too.
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     const unsigned tag = rd() ^ (counter.fetch_add(1) * 2654435761u);
     return path.parent_path() / (path.filename().string() + ".vtmp" + std::to_string(tag));
+}
+
+// The permissions a new file gets: 0666 narrowed by the process's umask, read
+// once (without changing it) from the kernel's status of the process.
+unsigned NewFileMode() {
+    static const unsigned mode = [] {
+        unsigned mask = 022;
+        if (FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status) != nullptr) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    mask = value;
+                    break;
+                }
+            }
+            std::fclose(status);
+        }
+        return 0666u & ~mask;
+    }();
+    return mode;
 }
 
 }  // namespace
@@ -75,59 +52,59 @@ std::optional<std::uint64_t> FileSize(const fs::path& path) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool ReadFileRange(const fs::path& path, std::uint64_t start, std::size_t count, std::uint8_t* buffer) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return false;
-    return PreadAll(fd.get(), buffer, count, start);
-}
-
-bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& out) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return false;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    if (!bytes.empty() && !PreadAll(fd.get(), bytes.data(), bytes.size(), 0)) return false;
-    out = std::move(bytes);
-    return true;
-}
-
-bool WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.ok()) return false;
-    bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
-    if (::close(fd.release()) != 0) ok = false;
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(path, ec);
-    }
+bool ReadFileRange(const fs::path& path, std::uint64_t start, std::size_t count, std::uint8_t* buffer,
+                   FileSystem& files) {
+    const int fd = files.OpenRead(path);
+    if (fd < 0) return false;
+    const bool ok = files.ReadAt(fd, buffer, count, start);
+    files.Close(fd);
     return ok;
 }
 
-bool ReplaceFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& out, FileSystem& files) {
+    if (!FileSize(path)) return false;  // regular files only
+    const int fd = files.OpenRead(path);
+    if (fd < 0) return false;
+    const auto size = files.Size(fd);
+    std::vector<std::uint8_t> bytes;
+    bool ok = size.has_value();
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(*size));
+        ok = bytes.empty() || files.ReadAt(fd, bytes.data(), bytes.size(), 0);
+    }
+    files.Close(fd);
+    if (ok) out = std::move(bytes);
+    return ok;
+}
+
+bool WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes, FileSystem& files) {
+    const int fd = files.Create(path, NewFileMode());
+    if (fd < 0) return false;
+    bool ok = bytes.empty() || files.WriteAt(fd, bytes.data(), bytes.size(), 0);
+    if (!files.Close(fd)) ok = false;
+    if (!ok) files.Remove(path);
+    return ok;
+}
+
+bool ReplaceFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes, FileSystem& files) {
     const fs::path temp = TemporarySibling(path);
-    mode_t mode = 0666;
+    unsigned mode = NewFileMode();
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!fd.ok()) return false;
-    bool ok = WriteAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
-    if (::close(fd.release()) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    const int fd = files.Create(temp, mode);
+    if (fd < 0) return false;
+    bool ok = (bytes.empty() || files.WriteAt(fd, bytes.data(), bytes.size(), 0)) && files.Sync(fd);
+    if (!files.Close(fd)) ok = false;
+    if (ok) ok = files.Rename(temp, path);
     if (!ok) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+        files.Remove(temp);
         return false;
     }
-    SyncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    files.SyncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     return true;
 }
 
-bool SyncFolder(const fs::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) return false;
-    return ::fsync(fd.get()) == 0;
-}
+bool SyncFolder(const fs::path& folder) { return FileSystem::System().SyncFolder(folder); }
 
 std::string PathText(const fs::path& path) {
     const std::u8string text = path.u8string();

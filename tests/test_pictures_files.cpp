@@ -287,6 +287,30 @@ TEST(PicturesImport, LoadsTheEntryWhenAnotherIsCurrent) {
     EXPECT_NE(FindStagedPicture(s, sample::entry0::kPackCompressed, 2), nullptr);
     // An entry number outside the package is refused with the load's message.
     EXPECT_FALSE(ImportPicture(s, 999, 1, dir.path() / "p.bmp").ok);
+    EXPECT_EQ(s.currentEntryNumber, sample::entry0::kPackCompressed);
+}
+
+TEST(PicturesImport, ARefusedImportLeavesTheSelectionAsItWas) {
+    SampleFolder folder;
+    PackageSession s;
+    folder.Load(s, 0, sample::entry0::kModel);
+    s.flags.dataEnabled = true;
+    const CurrentEntry before = s.current;
+    const CommandFlags flags = s.flags;
+    TempDir dir;
+    WriteAll(dir.path() / "small.bmp", MakeBmp(4, -4, 32, Bytes(4 * 4 * 4, 0x21)));
+    // Refused after the pack was loaded for it: a size that does not match,
+    // then a picture the pack does not hold.
+    EXPECT_EQ(ImportPicture(s, sample::entry0::kPackCompressed, 2, dir.path() / "small.bmp").code(),
+              Msg::PictureSizeMismatch);
+    EXPECT_FALSE(ImportPicture(s, sample::entry0::kPackCompressed, 9, dir.path() / "small.bmp").ok);
+    EXPECT_EQ(s.currentEntryNumber, sample::entry0::kModel);
+    EXPECT_EQ(s.currentSubItemNumber, 0u);
+    EXPECT_EQ(s.current.kind, ContentKind::Model);
+    EXPECT_EQ(s.current.bytes, before.bytes);
+    EXPECT_EQ(s.flags.modelEnabled, flags.modelEnabled);
+    EXPECT_EQ(s.flags.pictureEnabled, flags.pictureEnabled);
+    EXPECT_FALSE(AnythingStaged(s));
 }
 
 // A DDS of one level holding the given blocks.

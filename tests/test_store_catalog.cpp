@@ -142,3 +142,33 @@ TEST(StoreCatalog, SelectionMakesAReadOnlyPackageWritable) {
 
 }  // namespace
 }  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+TEST(StoreCatalog, MillionsOfClaimedSubItemsCostOneItemPerEntry) {
+    // 64 entries, each claiming the most pictures a record may list: the
+    // catalog keeps 64 items and makes the children's labels on demand.
+    SampleGame g;
+    for (int i = 0; i < 64; ++i) g.packages[0].push_back(Typed(1, kMaxSubItems));
+    const Tree t(g, 0);
+    ASSERT_EQ(t.root().entries.size(), 64u);
+    std::size_t bytes = 0;
+    for (const auto& e : t.root().entries) {
+        EXPECT_EQ(e.childCount(), kMaxSubItems);
+        bytes += sizeof e + e.label.capacity();
+    }
+    EXPECT_LT(bytes, 64u * 256u);
+    EXPECT_EQ(SubItemLabel(t.root().entries[63], kMaxSubItems), "65536_图片");
+    // One more than the bound marks the table damaged.
+    g.packages[0].back().subItems = kMaxSubItems + 1;
+    TempDir dir;
+    ASSERT_TRUE(sample::WriteSampleGame(g, dir.path() / "game", dir.path() / "tools"));
+    PackageSession s;
+    SetToolsFolder(s, dir.path() / "tools");
+    s.settings.language = 1;
+    EXPECT_EQ(OpenPackage(s, dir.path() / "game" / "LINKDATA0.BIN").code(), Msg::TypeTableDamaged);
+}
+
+}  // namespace
+}  // namespace vantrel::test
