@@ -187,6 +187,8 @@ bool FileSystem::Exists(const std::filesystem::path& path) {
 }
 
 FileSystem& FileSystem::System() {
+    // Process-wide and shared by every thread: the real file system keeps no
+    // state of its own (ShouldFail is the base's), so sharing it is safe.
     static FileSystem files;
     return files;
 }

@@ -16,6 +16,8 @@ namespace vantrel::cli {
 
 namespace {
 
+// Process-wide, as the tool runs one command per process: the commands
+// registered by their files' static objects, and the exit code.
 std::vector<Registrar>& Registrars() {
     static std::vector<Registrar> list;
     return list;

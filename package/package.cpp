@@ -175,7 +175,10 @@ Outcome ReadStoredEntry(int fd, std::uint64_t fileSize, const IndexRecord& recor
     }
     if (record.compressed != 1) return readFailed;
     // One read of the stored bytes into a work buffer kept per thread (up to a
-    // bound, so a huge entry does not stay in memory afterwards).
+    // bound, so a huge entry does not stay in memory afterwards): thread-local
+    // so that readers on several threads (a batch, a save beside the editor)
+    // never share it, and so that reading many entries does not allocate for
+    // each.
     constexpr std::size_t kKeptWorkBuffer = 64u << 20;
     thread_local std::vector<std::uint8_t> work;
     if (work.size() < record.storedSize) work.resize(record.storedSize);
