@@ -89,6 +89,7 @@
     X(StreamOutOfRange, true, "声音编号超出范围！")                                                            \
     X(StreamDamaged, true, "声音数据已损坏，无法导出！")                                                       \
     X(SoundImportMusicLinkOnly, true, "只能替换 BGMLINK.G1L 中的声音！")                                       \
+    X(NotSoundStream, true, "文件不是完整的声音流（应以 KOVS 开头，长度至少为其头部所记载的长度）！")         \
     /* Pictures */                                                                                             \
     X(NotBmp, true, "目前只支持bmp格式图片的导入，请重新选择图片！")                                           \
     X(BmpBitsUnsupported, true, "仅支持24位色和32位色的bmp图片！")                                             \

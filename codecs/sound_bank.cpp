@@ -23,4 +23,10 @@ std::optional<std::uint64_t> StreamLength(const std::uint8_t* bytes, std::size_t
     return std::uint64_t{payload} + kStreamHeaderSize;
 }
 
+bool IsWholeStream(const std::uint8_t* bytes, std::size_t size) {
+    if (size < 8 || LoadLE32(bytes) != kSoundMagic) return false;
+    const auto length = StreamLength(bytes, size, 0);
+    return length && *length <= size;
+}
+
 }  // namespace vantrel

@@ -20,4 +20,8 @@ std::vector<std::uint32_t> ScanSoundBank(const std::uint8_t* bytes, std::size_t 
 // + 32. Nothing when the 8 header bytes it is read from lie outside the buffer.
 std::optional<std::uint64_t> StreamLength(const std::uint8_t* bytes, std::size_t size, std::uint64_t position);
 
+// True when the bytes are one whole sound stream: "KOVS", then a payload
+// length, and at least payload + 32 bytes in all (fill bytes may follow).
+bool IsWholeStream(const std::uint8_t* bytes, std::size_t size);
+
 }  // namespace vantrel

@@ -115,12 +115,13 @@ Step ApplyStream(FileSystem& files, int oldFd, PieceFile& file, std::uint32_t e,
     const auto length = static_cast<std::uint32_t>(bytes.size());
 
     if (e < n) {
-        std::uint32_t payload = 0;
-        if (Step s = word(start + 4, payload); s != Step::Done) return s;
-        const std::uint32_t current = payload + 32;  // 32-bit arithmetic, as the offsets are
-        const std::uint32_t delta = length - current;
+        // The stream's present extent runs to where the next one starts: the
+        // payload length + 32 whenever the streams lie back to back, and
+        // still right after a shorter stream left stale bytes behind it.
         const std::uint64_t tailStart = table[e];
-        if (tailStart > file.Size()) return Step::Damaged;
+        if (tailStart > file.Size() || tailStart < start) return Step::Damaged;
+        const std::uint32_t current = table[e] - table[e - 1];
+        const std::uint32_t delta = length - current;  // 32-bit arithmetic, as the offsets are
         const std::uint64_t tailLength = file.Size() - tailStart;
         const auto tail = file.Slice(tailStart, tailLength);
         for (std::uint32_t k = e; k < n; ++k) table[k] += delta;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 
+#include "codecs/sound_bank.hpp"
 #include "session/entry.hpp"
 #include "base/file_io.hpp"
 #include "base/messages.hpp"
@@ -60,6 +61,10 @@ Outcome ImportDataBlock(PackageSession& session, std::uint32_t entryNumber, cons
     Outcome outcome = ReadImportFile(session, entryNumber, path, block);
     // Entry sizes are 32-bit.
     if (outcome && block.size() > std::numeric_limits<std::uint32_t>::max()) outcome = Outcome::Fail(Msg::ImportFailed);
+    // A stream of the music link can only be replaced by a whole stream: the
+    // file is saved by the streams' lengths.
+    if (outcome && session.isMusicLink() && !IsWholeStream(block.data(), block.size()))
+        outcome = Outcome::Fail(Msg::NotSoundStream);
     if (outcome) outcome = StageWholeEntry(session, entryNumber, std::span<const std::uint8_t>(block));
     if (!outcome) {
         target.Restore(session);

@@ -56,12 +56,17 @@ Outcome ImportSound(PackageSession& session, std::uint32_t entryNumber, std::uin
 
     std::vector<std::uint8_t> stream;
     if (Outcome read = ReadImportFile(session, entryNumber, path, stream); !read) return refuse(read);
+    if (!IsWholeStream(stream.data(), stream.size())) return refuse(Outcome::Fail(Msg::NotSoundStream));
+    // The old stream runs to the next one found, or to the end of the entry.
+    const std::size_t oldEnd = streamNumber < streams.size() ? streams[streamNumber] : entry.size;
     // Entry lengths are 32-bit.
-    if (stream.size() > std::numeric_limits<std::uint32_t>::max() - start)
+    if (stream.size() > std::numeric_limits<std::uint32_t>::max() - start - (entry.size - oldEnd))
         return refuse(Outcome::Fail(Msg::ImportFailed));
-    std::vector<std::uint8_t> updated(entry.bytes.begin(), entry.bytes.begin() + entry.size);
-    if (start + stream.size() > updated.size()) updated.resize(start + stream.size());
-    std::copy(stream.begin(), stream.end(), updated.begin() + static_cast<std::ptrdiff_t>(start));
+    // The new stream takes the old one's place at its own length.
+    std::vector<std::uint8_t> updated(entry.bytes.begin(), entry.bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    updated.insert(updated.end(), stream.begin(), stream.end());
+    updated.insert(updated.end(), entry.bytes.begin() + static_cast<std::ptrdiff_t>(oldEnd),
+                   entry.bytes.begin() + entry.size);
     if (Outcome staged = StageWholeEntry(session, entryNumber, updated); !staged) return refuse(staged);
     entry.size = static_cast<std::uint32_t>(updated.size());
     entry.bytes = std::move(updated);

@@ -139,7 +139,6 @@ TEST(SoundStream, ExportFindsTheStreamsOfTheBytesItHas) {
 
 TEST(SoundStream, ImportReplacesAMusicLinkStream) {
     SampleFolder folder;
-    const Bytes& old = folder.sample.musicStreams[2];  // entry 3: payload 777
     const fs::path dir = folder.dir.path();
     const Bytes same = sample::MakeStream(777, 900);
     const Bytes shorter = sample::MakeStream(100, 901);
@@ -147,8 +146,6 @@ TEST(SoundStream, ImportReplacesAMusicLinkStream) {
     WriteAll(dir / "same.kvs", same);
     WriteAll(dir / "shorter.kvs", shorter);
     WriteAll(dir / "longer.kvs", longer);
-    Bytes shorterStaged = old;
-    std::copy(shorter.begin(), shorter.end(), shorterStaged.begin());
 
     const struct {
         const char* what;
@@ -156,7 +153,7 @@ TEST(SoundStream, ImportReplacesAMusicLinkStream) {
         Bytes staged;
     } cases[] = {
         {"same length", dir / "same.kvs", same},
-        {"shorter: the rest of the old stream stays behind it", dir / "shorter.kvs", shorterStaged},
+        {"shorter: staged at its own length too", dir / "shorter.kvs", shorter},
         {"longer: staged at its own length", dir / "longer.kvs", longer},
     };
     for (const auto& c : cases) {
@@ -186,6 +183,12 @@ TEST(SoundStream, ImportRefusalsChangeNothing) {
     SampleFolder folder;
     const fs::path dir = folder.dir.path();
     WriteAll(dir / "s.kvs", sample::MakeStream(10, 1));
+    // A WAV file, and a stream cut shorter than its length field says.
+    const std::string wav = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0";
+    WriteAll(dir / "a.wav", Bytes(wav.begin(), wav.end()));
+    Bytes cut = sample::MakeStream(500, 2);
+    cut.resize(cut.size() - 1);
+    WriteAll(dir / "cut.kvs", cut);
     const struct {
         const char* what;
         int package;
@@ -198,6 +201,8 @@ TEST(SoundStream, ImportRefusalsChangeNothing) {
         {"stream 0", 5, 2, 0, dir / "s.kvs", Msg::StreamOutOfRange},
         {"entry beyond the music link", 5, 99, 1, dir / "s.kvs", Msg::EntryOutOfRange},
         {"file missing", 5, 2, 1, dir / "none.kvs", Msg::FileReadFailed},
+        {"a WAV file", 5, 2, 1, dir / "a.wav", Msg::NotSoundStream},
+        {"a stream shorter than its length field", 5, 2, 1, dir / "cut.kvs", Msg::NotSoundStream},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +227,28 @@ TEST(SoundStream, ImportRefusalsChangeNothing) {
     EXPECT_EQ(ImportSound(full, 2, 1, dir / "s.kvs").code(), Msg::StagingFull);
     EXPECT_EQ(full.current.bytes, before);
     EXPECT_EQ(FindStagedEntry(full, 2), nullptr);
+}
+
+TEST(SoundStream, DataImportOverAMusicLinkStreamMustBeAStream) {
+    SampleFolder folder;
+    const fs::path dir = folder.dir.path();
+    WriteAll(dir / "p.bmp", Bytes(300, 0x42));
+    const Bytes padded = [] {
+        Bytes b = sample::MakeStream(64, 3);
+        b.resize(b.size() + 160, 0);  // fill after the stream is allowed
+        return b;
+    }();
+    WriteAll(dir / "padded.kvs", padded);
+    PackageSession s;
+    folder.Load(s, 5, 2, 1);
+    EXPECT_EQ(ImportDataBlock(s, 2, dir / "p.bmp").code(), Msg::NotSoundStream);
+    EXPECT_FALSE(AnythingStaged(s));
+    ASSERT_TRUE(ImportDataBlock(s, 2, dir / "padded.kvs").ok);
+    EXPECT_EQ(FindStagedEntry(s, 2)->bytes(), padded);
+    // Any bytes may still replace an ordinary entry.
+    PackageSession p;
+    folder.Load(p, 0, sample::entry0::kSoundBank);
+    EXPECT_TRUE(ImportDataBlock(p, sample::entry0::kSoundBank, dir / "p.bmp").ok);
 }
 
 }  // namespace
