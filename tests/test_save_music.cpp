@@ -117,6 +117,7 @@ TEST(SaveMusicLink, SequencesOfReplacementsKeepEveryStream) {
     struct Step {
         std::uint32_t stream;
         std::uint32_t payload;
+        std::uint32_t fill = 0;  // zero bytes after the stream in the file
     };
     const struct {
         const char* what;
@@ -128,6 +129,7 @@ TEST(SaveMusicLink, SequencesOfReplacementsKeepEveryStream) {
         {"first stream, then the next", {{{1, 5}}, {{2, 900}}, {{1, 2000}}}},
         {"same stream twice before one save", {{{2, 50}, {2, 1500}}}},
         {"every stream at once", {{{1, 300}, {2, 20}, {3, 5000}, {4, 1}}, {{2, 700}, {4, 9000}}}},
+        {"a stream with fill bytes, then replaced", {{{2, 64, 400}}, {{2, 100}}, {{2, 3000}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,8 +141,10 @@ TEST(SaveMusicLink, SequencesOfReplacementsKeepEveryStream) {
             folder.Open(s, 5);
             for (const Step& step : save) {
                 const Bytes stream = sample::MakeStream(step.payload, seed++);
+                Bytes fileBytes = stream;
+                fileBytes.resize(stream.size() + step.fill, 0);
                 const fs::path file = folder.dir.path() / "r.kvs";
-                WriteAll(file, stream);
+                WriteAll(file, fileBytes);
                 ASSERT_TRUE(ImportSound(s, step.stream, 1, file).ok);
                 expected[step.stream - 1] = stream;
             }
