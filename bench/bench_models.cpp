@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "formats/model_obj.hpp"
+#include "codecs/model_obj.hpp"
+#include "session/model_commands.hpp"
 #include "tools/sample/content.hpp"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/block_encoder.hpp"
-#include "formats/dds.hpp"
-#include "formats/pixel_decode.hpp"
+#include "codecs/block_encoder.hpp"
+#include "codecs/dds.hpp"
+#include "codecs/pixel_decode.hpp"
 #include "tools/sample/content.hpp"
 
 namespace {

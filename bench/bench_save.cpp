@@ -15,11 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "store/entry.hpp"
-#include "store/package.hpp"
-#include "store/save.hpp"
-#include "store/settings.hpp"
-#include "store/staging.hpp"
+#include "session/entry.hpp"
+#include "package/package.hpp"
+#include "package/save.hpp"
+#include "base/ini.hpp"
+#include "session/save_commands.hpp"
+#include "session/settings.hpp"
+#include "session/staging.hpp"
 #include "tools/sample/sample_game.hpp"
 
 extern char** environ;
@@ -76,9 +78,9 @@ Games& AllGames() {
 }
 
 void Open(PackageSession& s, const Game& g) {
-    s.exeFolder = g.tools;
+    SetToolsFolder(s, g.tools);
     ReadSettings(s);
-    s.language = 1;
+    s.settings.language = 1;
     if (!OpenPackage(s, g.package).ok) std::abort();
 }
 

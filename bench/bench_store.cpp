@@ -5,10 +5,13 @@
 
 #include <filesystem>
 
-#include "store/bytes.hpp"
-#include "store/container.hpp"
-#include "store/file_io.hpp"
-#include "store/package.hpp"
+#include "base/bytes.hpp"
+#include "codecs/container.hpp"
+#include "base/file_io.hpp"
+#include "base/message_catalog.hpp"
+#include "package/package.hpp"
+#include "session/entry.hpp"
+#include "session/settings.hpp"
 #include "tools/sample/sample_game.hpp"
 
 namespace {
@@ -117,11 +120,11 @@ void BM_OpenHundredThousandEntries(benchmark::State& state) {
     sample::WriteSampleGame(sample::BuildSampleGame(options), root / "game", root / "tools");
     for (auto _ : state) {
         PackageSession s;
-        s.exeFolder = root / "tools";
-        s.language = 1;
+        SetToolsFolder(s, root / "tools");
+        s.settings.language = 1;
         const Outcome o = OpenPackage(s, root / "game" / "LINKDATA0.BIN");
-        if (!o) state.SkipWithError(o.message.c_str());
-        benchmark::DoNotOptimize(s.catalog.root.children.data());
+        if (!o) state.SkipWithError(MessageText(o.message).c_str());
+        benchmark::DoNotOptimize(s.catalog.entries.data());
     }
     state.counters["entries"] = 100000;
     fs::remove_all(root);

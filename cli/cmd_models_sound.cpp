@@ -1,8 +1,8 @@
 // export-model and export-sound.
 #include "cli/common.hpp"
-#include "formats/model_obj.hpp"
-#include "formats/sound_stream.hpp"
-#include "store/file_io.hpp"
+#include "session/model_commands.hpp"
+#include "session/sound_stream.hpp"
+#include "base/file_io.hpp"
 
 namespace vantrel::cli {
 

@@ -1,9 +1,9 @@
 // export-picture.
 
 #include "cli/common.hpp"
-#include "formats/picture_export.hpp"
-#include "store/file_io.hpp"
-#include "store/text.hpp"
+#include "session/picture_export.hpp"
+#include "base/file_io.hpp"
+#include "base/text.hpp"
 
 namespace vantrel::cli {
 
@@ -32,16 +32,16 @@ const Registration registerPictures([](CLI::App& app) {
     cmd->callback([] {
         PackageSession session;
         if (!OpenAndLoad(session, options, entry, picture)) return;
-        if (quality == "best") session.encodeQuality = EncodeQuality::Best;
-        if (quality == "fast") session.encodeQuality = EncodeQuality::Fast;
+        if (quality == "best") session.settings.encoder.quality = EncodeQuality::Best;
+        if (quality == "fast") session.settings.encoder.quality = EncodeQuality::Fast;
         const std::filesystem::path target = PathFromText(output);
         const Outcome written =
             ExportPicture(session, picture, target, IsDdsName(target) ? PictureFileKind::Dds : PictureFileKind::Bmp);
         if (written) return;
         ReportFailure(written, session.current.kind != ContentKind::TexturePack
-                                   ? "条目 " + std::to_string(entry) + " 不是贴图包！"
-                                   : "图片 " + std::to_string(picture) + " 不存在或数据不完整（贴图包共 " +
-                                         std::to_string(session.current.subItemCount) + " 张）！");
+                                   ? Message(Msg::CliNotTexturePack, {std::to_string(entry)})
+                                   : Message(Msg::CliPictureMissing, {std::to_string(picture),
+                                                                      std::to_string(session.current.subItemCount)}));
     });
 });
 

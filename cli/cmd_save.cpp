@@ -8,15 +8,17 @@
 #include <mutex>
 
 #include "cli/common.hpp"
-#include "formats/data_block.hpp"
-#include "formats/model_obj.hpp"
-#include "formats/picture_import.hpp"
-#include "formats/sound_stream.hpp"
-#include "store/entry.hpp"
-#include "store/file_io.hpp"
-#include "store/messages.hpp"
-#include "store/package.hpp"
-#include "store/save.hpp"
+#include "session/data_block.hpp"
+#include "session/model_commands.hpp"
+#include "session/picture_import.hpp"
+#include "session/sound_stream.hpp"
+#include "session/entry.hpp"
+#include "base/file_io.hpp"
+#include "base/message_catalog.hpp"
+#include "base/messages.hpp"
+#include "package/package.hpp"
+#include "package/save.hpp"
+#include "session/save_commands.hpp"
 
 namespace vantrel::cli {
 
@@ -90,13 +92,13 @@ void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     ProgressBar bar;
     SaveOptions options;
     options.mode = mode;
-    options.progress = [&bar](const std::string& text, std::uint64_t done, std::uint64_t total) {
-        bar.Show(text, done, total);
+    options.progress = [&bar](const Message& text, std::uint64_t done, std::uint64_t total) {
+        bar.Show(MessageText(text), done, total);
     };
     const Outcome saved = SaveChanges(session, options);
     bar.Done();
     if (!saved) {
-        ReportFailure(saved, "保存失败！");
+        ReportFailure(saved, Msg::CliSaveFailed);
     }
 }
 
@@ -148,7 +150,7 @@ const Registration registerSave([](CLI::App& app) {
                 if (i >= values->size()) continue;
                 Step step{kind, {}};
                 if (!ParseReplacement((*values)[i], kind == 'p' || kind == 's', step.what)) {
-                    std::cerr << "参数格式错误：" << (*values)[i] << "\n";
+                    std::cerr << MessageText(Message(Msg::CliBadArgument, {(*values)[i]})) << "\n";
                     ExitCode() = kExitUsage;
                     return;
                 }
@@ -156,7 +158,7 @@ const Registration registerSave([](CLI::App& app) {
             }
             PackageSession session;
             if (!OpenForCommand(session, options)) return;
-            if (quality == "best") session.encodeQuality = EncodeQuality::Best;
+            if (quality == "best") session.settings.encoder.quality = EncodeQuality::Best;
             for (const Step& step : steps) {
                 const Replacement& r = step.what;
                 const std::filesystem::path file = PathFromText(r.file);
@@ -169,7 +171,7 @@ const Registration registerSave([](CLI::App& app) {
                 }
                 if (!staged) {
                     // A picture that does not exist is refused without a text of its own.
-                    ReportFailure(staged, "图片 " + std::to_string(r.subItem) + " 不存在或无法替换！");
+                    ReportFailure(staged, Message(Msg::CliPictureNotReplaced, {std::to_string(r.subItem)}));
                     return;
                 }
             }
@@ -183,8 +185,8 @@ const Registration registerSave([](CLI::App& app) {
         cmd->callback([] {
             PackageSession session;
             if (!OpenForCommand(session, options)) return;
-            if (IsMusicLinkFile(session)) {
-                ReportFailure(Outcome::Fail(msg::kRepackMusicLink));
+            if (session.isMusicLink()) {
+                ReportFailure(Outcome::Fail(Msg::RepackMusicLink));
                 return;
             }
             SaveAndReport(session, SaveMode::Full);

@@ -3,10 +3,12 @@
 #include <iostream>
 
 #include "cli/common.hpp"
-#include "formats/data_block.hpp"
-#include "formats/texture_pack.hpp"
-#include "store/file_io.hpp"
-#include "store/package.hpp"
+#include "session/data_block.hpp"
+#include "codecs/texture_pack.hpp"
+#include "base/file_io.hpp"
+#include "package/package.hpp"
+#include "session/catalog.hpp"
+#include "session/entry.hpp"
 
 namespace vantrel::cli {
 
@@ -28,14 +30,17 @@ const char* FormatName(std::uint32_t code) {
     return "DXT5";
 }
 
-void PrintTree(const CatalogItem& item, int depth) {
-    std::cout << std::string(static_cast<std::size_t>(depth) * 2, ' ') << item.label << "\n";
-    for (const auto& child : item.children) PrintTree(child, depth + 1);
+void PrintTree(const EntryCatalog& catalog) {
+    std::cout << catalog.rootLabel << "\n";
+    for (const CatalogEntry& entry : catalog.entries) {
+        std::cout << "  " << entry.label << "\n";
+        for (std::uint32_t i = 1; i <= entry.childCount(); ++i) std::cout << "    " << SubItemLabel(entry, i) << "\n";
+    }
 }
 
 void PrintInfo(const PackageSession& s) {
     const CurrentEntry& e = s.current;
-    std::cout << "entry: " << s.currentEntryNumber << "/" << s.openEntryCount << "\n";
+    std::cout << "entry: " << s.currentEntryNumber << "/" << s.openEntryCount() << "\n";
     if (const IndexRecord* r = RecordForEntry(s, s.currentEntryNumber)) {
         std::cout << "offset: " << r->offset << "\nsize: " << r->size << "\nstored size: " << r->storedSize
                   << "\ncompressed: " << r->compressed << "\n";
@@ -77,7 +82,7 @@ const Registration registerStore([](CLI::App& app) {
         cmd->callback([] {
             PackageSession session;
             if (!OpenForCommand(session, options)) return;
-            PrintTree(session.catalog.root, 0);
+            PrintTree(session.catalog);
         });
     }
     {

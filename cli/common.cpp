@@ -5,16 +5,19 @@
 #include <iostream>
 #include <vector>
 
-#include "store/catalog.hpp"
-#include "store/entry.hpp"
-#include "store/file_io.hpp"
-#include "store/package.hpp"
-#include "store/settings.hpp"
+#include "session/catalog.hpp"
+#include "session/entry.hpp"
+#include "base/file_io.hpp"
+#include "package/package.hpp"
+#include "base/message_catalog.hpp"
+#include "session/settings.hpp"
 
 namespace vantrel::cli {
 
 namespace {
 
+// Process-wide, as the tool runs one command per process: the commands
+// registered by their files' static objects, and the exit code.
 std::vector<Registrar>& Registrars() {
     static std::vector<Registrar> list;
     return list;
@@ -47,22 +50,22 @@ void AddPackageOptions(CLI::App* command, PackageOptions& options) {
         ->check(CLI::IsMember({"ja", "cht"}));
 }
 
-void ReportFailure(const Outcome& outcome, const std::string& fallback) {
+void ReportFailure(const Outcome& outcome, const Message& fallback) {
     ExitCode() = kExitFailed;
-    std::string text = outcome.message.empty() ? fallback : outcome.message;
-    // Messages end in a line break and a space for the message box; print them as lines.
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
-    std::cerr << text << "\n";
+    std::cerr << MessageText(outcome.message.empty() ? fallback : outcome.message) << "\n";
 }
 
 bool OpenForCommand(PackageSession& session, const PackageOptions& options) {
-    session.exeFolder = options.tables.empty() ? ExecutableFolder() : PathFromText(options.tables);
-    ReadSettings(session);
-    if (options.language == "ja") session.language = 1;
-    if (options.language == "cht") session.language = 0;
+    TableSearch search;
+    search.explicitFolder = options.tables.empty() ? std::filesystem::path() : PathFromText(options.tables);
+    search.exeFolder = ExecutableFolder();
+    // A script's run writes nothing beside the tables: the settings are only read.
+    StartSession(session, search, false);
+    if (options.language == "ja") session.settings.language = 1;
+    if (options.language == "cht") session.settings.language = 0;
     const Outcome opened = OpenPackage(session, PathFromText(options.package));
     if (!opened) {
-        ReportFailure(opened, "文件不存在：" + options.package);
+        ReportFailure(opened, Message(Msg::CliFileMissing, {options.package}));
         return false;
     }
     return true;
@@ -70,14 +73,14 @@ bool OpenForCommand(PackageSession& session, const PackageOptions& options) {
 
 bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::uint32_t entry, std::uint32_t subItem) {
     if (!OpenForCommand(session, options)) return false;
-    if (entry == 0 || entry > session.openEntryCount) {
-        ReportFailure(Outcome::Fail("条目编号超出范围：" + std::to_string(entry) + "（共 " +
-                                    std::to_string(session.openEntryCount) + " 个）"));
+    if (entry == 0 || entry > session.openEntryCount()) {
+        ReportFailure(Outcome::Fail(Msg::CliEntryOutOfRange,
+                                    {std::to_string(entry), std::to_string(session.openEntryCount())}));
         return false;
     }
     session.currentEntryNumber = entry;
     session.currentSubItemNumber = subItem;
-    session.dataEnabled = true;
+    session.flags.dataEnabled = true;
     const Outcome loaded = LoadCurrentEntry(session);
     if (!loaded) {
         ReportFailure(loaded);

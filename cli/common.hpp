@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "store/outcome.hpp"
-#include "store/session.hpp"
+#include "base/outcome.hpp"
+#include "session/session.hpp"
 
 namespace vantrel::cli {
 
@@ -33,7 +33,7 @@ bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::ui
 
 // Prints a refusal's message to stderr (or `fallback` when it has none) and
 // marks the command failed.
-void ReportFailure(const Outcome& outcome, const std::string& fallback = "操作失败！");
+void ReportFailure(const Outcome& outcome, const Message& fallback = Msg::CliFailed);
 
 // Where a command's result goes: commands set it from their callbacks.
 int& ExitCode();

@@ -103,7 +103,9 @@ bool CatalogModel::expandedAtStart(const QModelIndex& index) const {
 QVariant CatalogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
-        case Qt::DisplayRole: return session_.label(nodeOf(index));
+        case Qt::DisplayRole:
+            return index.internalPointer() == nullptr ? session_.label(session_.rootNode())
+                                                      : session_.labelAt(index.internalPointer(), index.row());
         case Qt::FontRole:
         case Qt::ForegroundRole:
         case Qt::ToolTipRole: {

@@ -2,23 +2,24 @@
 
 #include <vector>
 
-#include "formats/data_block.hpp"
-#include "formats/model_obj.hpp"
-#include "formats/picture_export.hpp"
-#include "formats/picture_import.hpp"
-#include "formats/pixel_decode.hpp"
-#include "formats/sound_stream.hpp"
-#include "formats/texture_pack.hpp"
+#include "base/file_io.hpp"
+#include "base/message_catalog.hpp"
+#include "codecs/pixel_decode.hpp"
+#include "codecs/texture_pack.hpp"
+#include "package/package.hpp"
+#include "package/save.hpp"
+#include "session/catalog.hpp"
+#include "session/data_block.hpp"
+#include "session/entry.hpp"
+#include "session/model_commands.hpp"
+#include "session/picture_export.hpp"
+#include "session/picture_import.hpp"
+#include "session/save_commands.hpp"
+#include "session/session.hpp"
+#include "session/settings.hpp"
+#include "session/sound_stream.hpp"
+#include "session/staging.hpp"
 #include "shell/ShellTexts.hpp"
-#include "store/catalog.hpp"
-#include "store/entry.hpp"
-#include "store/file_io.hpp"
-#include "store/messages.hpp"
-#include "store/package.hpp"
-#include "store/save.hpp"
-#include "store/session.hpp"
-#include "store/settings.hpp"
-#include "store/staging.hpp"
 
 namespace vantrel::shell {
 
@@ -28,17 +29,22 @@ struct EditorSession::State {
 
 struct SaveTask::Job {
     SaveJob job;
+    Outcome ran = Outcome::Ok();
 };
 SaveTask::SaveTask() : job(std::make_unique<Job>()) {}
 SaveTask::~SaveTask() = default;
 
 namespace {
 
-Result From(const Outcome& o) { return o.ok ? Result::Ok() : Result::Fail(QString::fromStdString(o.message)); }
+Result From(const Outcome& o) {
+    return o.ok ? Result::Ok() : Result::Fail(QString::fromStdString(MessageBoxText(o.message)));
+}
 
 std::filesystem::path PathOf(const QString& text) { return PathFromText(text.toStdString()); }
 
-const CatalogItem* Item(EditorSession::Node node) { return static_cast<const CatalogItem*>(node); }
+// Nodes: the catalog itself for the root item, its entries for the entry
+// items. Sub-items have no node of their own: they are a row below an entry.
+const CatalogEntry* Entry(EditorSession::Node node) { return static_cast<const CatalogEntry*>(node); }
 
 // The raster as a 32-bit image without copying it: BGRA bytes read as
 // 0xAARRGGBB words are Qt's RGB32 layout, whose alpha byte plays no part.
@@ -57,14 +63,20 @@ QImage ImageOf(PictureRaster raster) {
 EditorSession::EditorSession() : state_(std::make_unique<State>()) {}
 EditorSession::~EditorSession() = default;
 
-void EditorSession::setToolsFolder(const QString& folder) { state_->session.exeFolder = PathOf(folder); }
+void EditorSession::setToolsFolder(const QString& folder) { SetToolsFolder(state_->session, PathOf(folder)); }
+void EditorSession::startUp(const QString& explicitTables, const QString& exeFolder) {
+    TableSearch search;
+    search.explicitFolder = explicitTables.isEmpty() ? std::filesystem::path() : PathOf(explicitTables);
+    search.exeFolder = PathOf(exeFolder);
+    StartSession(state_->session, search, true);
+}
 QString EditorSession::toolsFolder() const {
-    return QString::fromStdString(PathText(state_->session.exeFolder));
+    return QString::fromStdString(PathText(state_->session.settings.tablesFolder));
 }
 void EditorSession::loadSettings() { LoadSettings(state_->session); }
 
-int EditorSession::packMode() const { return state_->session.packMode; }
-int EditorSession::language() const { return state_->session.language; }
+int EditorSession::packMode() const { return state_->session.settings.packMode; }
+int EditorSession::language() const { return state_->session.settings.language; }
 void EditorSession::setPackMode(int mode) { SetPackMode(state_->session, mode); }
 void EditorSession::setLanguage(int language) { SetLanguage(state_->session, language); }
 
@@ -75,58 +87,77 @@ bool EditorSession::isPackageFileName(const QString& fileName) {
 Result EditorSession::open(const QString& path) { return From(OpenPackage(state_->session, PathOf(path))); }
 
 void EditorSession::reset() {
+    // The tree goes with the package: nothing of the old one stays selectable.
     ResetView(state_->session);
-    // The tree goes with the index: nothing of the old package stays selectable.
-    state_->session.catalog = EntryCatalog{};
 }
 
 bool EditorSession::isOpen() const {
     const PackageSession& s = state_->session;
-    return s.catalog.built && (s.indexLoaded || IsMusicLinkFile(s));
+    return s.catalog.built && s.isOpen();
 }
-bool EditorSession::isMusicLink() const { return IsMusicLinkFile(state_->session); }
-QString EditorSession::packageFileName() const { return QString::fromStdString(state_->session.packageFileName); }
-QString EditorSession::packagePath() const { return QString::fromStdString(PathText(state_->session.packagePath)); }
-std::uint32_t EditorSession::entryCount() const { return state_->session.openEntryCount; }
+bool EditorSession::isMusicLink() const { return state_->session.isMusicLink(); }
+QString EditorSession::packageFileName() const {
+    const auto& p = state_->session.package;
+    return p ? QString::fromStdString(p->fileName) : QString();
+}
+QString EditorSession::packagePath() const {
+    const auto& p = state_->session.package;
+    return p ? QString::fromStdString(PathText(p->path)) : QString();
+}
+std::uint32_t EditorSession::entryCount() const { return state_->session.openEntryCount(); }
 
 EditorSession::Node EditorSession::rootNode() const {
     const EntryCatalog& c = state_->session.catalog;
-    return c.built ? &c.root : nullptr;
+    return c.built ? &c : nullptr;
 }
 
 int EditorSession::childCount(Node node) const {
-    return node == nullptr ? 0 : static_cast<int>(Item(node)->children.size());
+    if (node == nullptr) return 0;
+    if (node == rootNode()) return static_cast<int>(state_->session.catalog.entries.size());
+    return static_cast<int>(Entry(node)->childCount());
 }
 
 EditorSession::Node EditorSession::child(Node parent, int row) const {
-    const auto& children = Item(parent)->children;
-    return row >= 0 && static_cast<std::size_t>(row) < children.size() ? &children[static_cast<std::size_t>(row)]
-                                                                        : nullptr;
+    const auto& entries = state_->session.catalog.entries;
+    if (parent == nullptr || parent != rootNode()) return nullptr;
+    return row >= 0 && static_cast<std::size_t>(row) < entries.size() ? &entries[static_cast<std::size_t>(row)]
+                                                                       : nullptr;
 }
 
 int EditorSession::entryRow(Node entry) const {
-    const auto& entries = state_->session.catalog.root.children;
-    return static_cast<int>(Item(entry) - entries.data());
+    return static_cast<int>(Entry(entry) - state_->session.catalog.entries.data());
 }
 
-QString EditorSession::label(Node node) const { return QString::fromStdString(Item(node)->label); }
-bool EditorSession::expandedAtStart(Node node) const { return Item(node)->expanded; }
+QString EditorSession::label(Node node) const {
+    if (node == nullptr) return {};
+    if (node == rootNode()) return QString::fromStdString(state_->session.catalog.rootLabel);
+    return QString::fromStdString(Entry(node)->label);
+}
+
+QString EditorSession::labelAt(Node parent, int row) const {
+    if (parent == nullptr) return {};
+    if (parent == rootNode()) return label(child(parent, row));
+    return QString::fromStdString(SubItemLabel(*Entry(parent), static_cast<std::uint32_t>(row) + 1));
+}
+
+bool EditorSession::expandedAtStart(Node node) const {
+    if (node == nullptr) return false;
+    if (node == rootNode()) return state_->session.catalog.rootExpanded;
+    return Entry(node)->expanded;
+}
 
 EditorSession::ItemNumbers EditorSession::numbersOf(Node parent, int row) const {
-    const CatalogItem* root = &state_->session.catalog.root;
-    if (parent == nullptr) return {};
-    const CatalogItem* item = Item(child(parent, row));
-    if (item == nullptr) return {};
-    if (parent == root) return {item->value + 1, 0};
-    return {Item(parent)->value + 1, item->value};
+    if (parent == nullptr || row < 0 || row >= childCount(parent)) return {};
+    if (parent == rootNode()) return {Entry(child(parent, row))->value + 1, 0};
+    return {Entry(parent)->value + 1, static_cast<std::uint32_t>(row) + 1};
 }
 
 Result EditorSession::select(std::uint32_t entry, std::uint32_t subItem) {
     return From(SelectItem(state_->session, entry, subItem));
 }
 Result EditorSession::reload() { return From(LoadCurrentEntry(state_->session)); }
-bool EditorSession::busy() const { return state_->session.busy.load(); }
-QString EditorSession::busyText() { return QString::fromUtf8(msg::kBusy); }
+bool EditorSession::busy() const { return state_->session.busy; }
+QString EditorSession::busyText() { return QString::fromStdString(MessageBoxText(Msg::Busy)); }
 std::uint32_t EditorSession::currentEntry() const { return state_->session.currentEntryNumber; }
 std::uint32_t EditorSession::currentSubItem() const { return state_->session.currentSubItemNumber; }
 std::uint32_t EditorSession::subItemCount() const { return state_->session.current.subItemCount; }
@@ -137,8 +168,9 @@ bool EditorSession::entryLoaded() const { return state_->session.current.loaded;
 
 CommandFlags EditorSession::flags() const {
     const PackageSession& s = state_->session;
-    return CommandFlags{s.dataEnabled,        s.pictureEnabled,     s.modelEnabled, s.soundExportEnabled,
-                        s.soundImportEnabled, s.saveEnabled,        s.undoEnabled};
+    const vantrel::CommandFlags& f = s.flags;
+    return CommandFlags{f.dataEnabled,        f.pictureEnabled, f.modelEnabled, f.soundExportEnabled,
+                        f.soundImportEnabled, f.saveEnabled,    f.undoEnabled};
 }
 
 QString EditorSession::entryTitle() const { return QString::fromStdString(EntryTitle(state_->session)); }
@@ -158,8 +190,9 @@ std::optional<PictureJob> EditorSession::pictureJob() const {
     job.width = header->width;
     job.height = header->height;
     if (const StagedPictureSlot* slot = FindStagedPicture(s, s.currentEntryNumber, p)) {
-        auto raster = std::make_shared<const PictureRaster>(slot->raster);
-        job.decode = [raster] { return ImageOf(*raster); };
+        // The staged picture never changes: share it with the worker.
+        std::shared_ptr<const PictureRaster> raster = slot->picture;
+        job.decode = [raster] { return ImageOf(PictureRaster(*raster)); };
     } else {
         const std::size_t needed = static_cast<std::size_t>(header->pixelOffset + TopLevelSize(*header));
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
@@ -232,14 +265,14 @@ QString EditorSession::withDefaultExtension(const QString& path, const QString& 
     return QString::fromStdString(PathText(WithDefaultExtension(PathOf(path), extension.toStdString())));
 }
 
-bool EditorSession::nextSaveIsRepack() const { return state_->session.packMode == 1 && !isMusicLink(); }
+bool EditorSession::nextSaveIsRepack() const { return state_->session.settings.packMode == 1 && !isMusicLink(); }
 
 Result EditorSession::beginSave(std::unique_ptr<SaveTask>& task, Progress progress, const std::atomic<bool>* cancel) {
     auto made = std::make_unique<SaveTask>();
     SaveOptions options;
     if (progress)
-        options.progress = [progress](const std::string& t, std::uint64_t done, std::uint64_t total) {
-            progress(QString::fromStdString(t), done, total);
+        options.progress = [progress](const Message& t, std::uint64_t done, std::uint64_t total) {
+            progress(QString::fromStdString(MessageText(t)), done, total);
         };
     options.cancel = cancel;
     const Outcome begun = BeginSave(state_->session, options, made->job->job);
@@ -248,13 +281,17 @@ Result EditorSession::beginSave(std::unique_ptr<SaveTask>& task, Progress progre
     return Result::Ok();
 }
 
-Result EditorSession::runSave(SaveTask& task) { return From(RunSave(task.job->job)); }
-
-Result EditorSession::finishSave(SaveTask& task, const Result& ran) {
-    const Outcome outcome = ran.ok ? Outcome::Ok() : Outcome::Fail(ran.message.toStdString());
-    return From(FinishSave(state_->session, task.job->job, outcome));
+Result EditorSession::runSave(SaveTask& task) {
+    task.job->ran = RunSave(task.job->job);
+    return From(task.job->ran);
 }
 
-bool EditorSession::isLastCancellableStep(const QString& progressText) { return progressText == QString::fromUtf8(text::kRepackLastStep); }
+Result EditorSession::finishSave(SaveTask& task, const Result&) {
+    return From(FinishSave(state_->session, task.job->job, task.job->ran));
+}
+
+bool EditorSession::isLastCancellableStep(const QString& progressText) {
+    return progressText == QString::fromStdString(MessageText(Msg::ProgressFixOffsets));
+}
 
 }  // namespace vantrel::shell

@@ -70,6 +70,10 @@ public:
     // The folder with the type tables, CHT/ and vantrel.ini (normally the
     // executable's folder).
     void setToolsFolder(const QString& folder);
+    // The start-up rule: tables from the given folder, else beside the
+    // executable, else beside the opened package, else $VANTREL_TABLES;
+    // vantrel.ini beside them (or in the user's configuration folder).
+    void startUp(const QString& explicitTables, const QString& exeFolder);
     QString toolsFolder() const;
     // Creates the settings file with its defaults or reads it.
     void loadSettings();
@@ -101,6 +105,8 @@ public:
     // Row of an entry node below the root.
     int entryRow(Node entry) const;
     QString label(Node node) const;
+    // The label of the item at `row` below `parent` (sub-items have no node).
+    QString labelAt(Node parent, int row) const;
     bool expandedAtStart(Node node) const;
     // Entry and sub-item numbers of the item at `row` below `parent`; entry 0
     // for the root item (selecting it does nothing).

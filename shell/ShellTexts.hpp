@@ -83,7 +83,6 @@ inline constexpr const char* kNoticeText =
 inline constexpr const char* kCancel = "取消";
 inline constexpr const char* kCancelling = "正在取消……";
 // The repack's last progress text before it switches the files.
-inline constexpr const char* kRepackLastStep = "修复数据块偏移";
 inline constexpr const char* kNoLongerCancellable = "正在替换原文件，已无法取消。";
 
 // Progress of a long append or music-link save

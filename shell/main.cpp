@@ -5,7 +5,6 @@
 
 #include "shell/EditorSession.hpp"
 #include "shell/MainWindow.hpp"
-#include "shell/ToolsFolder.hpp"
 #include "shell/UserPrompts.hpp"
 
 int main(int argc, char** argv) {
@@ -17,8 +16,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption tables(QStringLiteral("tables"),
-                              QStringLiteral("Folder with the type tables, CHT/ and vantrel.ini "
-                                             "(default: $VANTREL_TABLES, else the executable's folder)"),
+                              QStringLiteral("Folder with the type tables and CHT/ (default: the executable's "
+                                             "folder, else the package's, else $VANTREL_TABLES)"),
                               QStringLiteral("DIR"));
     parser.addOption(tables);
     parser.addPositionalArgument(QStringLiteral("PACKAGE"), QStringLiteral("LINKDATA0.BIN .. LINKDATA4.BIN or BGMLINK.G1L"),
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     vantrel::shell::EditorSession session;
-    session.setToolsFolder(vantrel::shell::ChooseToolsFolder(parser.value(tables)));
-    session.loadSettings();
+    session.startUp(parser.value(tables), QCoreApplication::applicationDirPath());
     vantrel::shell::DialogPrompts prompts;
     vantrel::shell::MainWindow window(session, prompts);
     window.show();

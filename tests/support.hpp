@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "store/entry.hpp"
-#include "store/file_io.hpp"
-#include "store/package.hpp"
-#include "store/settings.hpp"
+#include "session/entry.hpp"
+#include "base/file_io.hpp"
+#include "package/package.hpp"
+#include "base/ini.hpp"
+#include "base/message_catalog.hpp"
+#include "encoding/picture_encoder.hpp"
+#include "session/model_commands.hpp"
+#include "session/save_commands.hpp"
+#include "session/settings.hpp"
 #include "tools/sample/sample_game.hpp"
 
 namespace vantrel::test {
@@ -61,11 +66,11 @@ struct SampleFolder {
     // Opens package k (0..4) or the music link (5) in `session` with the given
     // type-table language (1: beside the tools, 0: CHT/).
     void Open(PackageSession& session, int k, int language = 1) const {
-        session.exeFolder = tools;
+        SetToolsFolder(session, tools);
         ReadSettings(session);
-        session.language = language;
+        session.settings.language = language;
         const Outcome o = OpenPackage(session, k == 5 ? MusicLink() : Package(k));
-        ASSERT_TRUE(o.ok) << o.message;
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
     }
 
     // Opens and loads entry e (sub-item s) of package k.
@@ -74,9 +79,19 @@ struct SampleFolder {
         session.currentEntryNumber = e;
         session.currentSubItemNumber = s;
         const Outcome o = LoadCurrentEntry(session);
-        ASSERT_TRUE(o.ok) << o.message;
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
     }
 };
+
+inline std::vector<std::uint8_t> SerializeIndex(const PackageSession& session) {
+    return SerializeIndex(*session.package);
+}
+
+// The picture chain as a save of this session would encode it.
+inline Outcome EncodeChainFor(const PackageSession& session, const PictureRaster& raster, std::uint32_t mipLevelCount,
+                              std::uint32_t formatCode, std::vector<std::uint8_t>& out) {
+    return EncodePictureChain(session.settings.encoder, raster, mipLevelCount, formatCode, out);
+}
 
 inline std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     std::vector<std::uint8_t> bytes;

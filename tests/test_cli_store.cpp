@@ -1,5 +1,5 @@
 // vantrel-cli list, info and export-data, their exit codes and messages.
-#include "store/messages.hpp"
+#include "base/messages.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -42,7 +42,9 @@ TEST(CliStore, LanguageOptionPicksTheTables) {
     const CliResult r =
         RunCli({"list", folder.Package(2).string(), "--tables", folder.tools.string(), "--language", "cht"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("CHT/LINKDATA0.DATAINFO"), std::string::npos) << r.err;
+    // The refusal names the folders tried, the given one first.
+    EXPECT_NE(r.err.find((folder.tools / "CHT").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--tables"), std::string::npos) << r.err;
 }
 
 TEST(CliStore, InfoAndExportData) {
@@ -66,7 +68,7 @@ TEST(CliStore, RefusalsAndUsageErrors) {
     fs::copy_file(folder.Package(0), folder.game / "LINKDATA9.BIN");
     const CliResult refused = RunCli({"list", (folder.game / "LINKDATA9.BIN").string(), "--tables", tables});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, std::string(msg::kNameRefused) + "\n");
+    EXPECT_EQ(refused.err, MessageText(Msg::NameRefused) + "\n");
     EXPECT_EQ(RunCli({"info", folder.Package(0).string(), "999", "--tables", tables}).status, 1);
     EXPECT_EQ(RunCli({"export-data", folder.Package(0).string(), "1", "-o",
                       (folder.dir.path() / "no" / "such" / "dir" / "x").string(), "--tables", tables})

@@ -1,7 +1,7 @@
 // Raw data blocks: export of the loaded entry, import of a file of any length.
-#include "formats/data_block.hpp"
-#include "store/messages.hpp"
-#include "store/staging.hpp"
+#include "session/data_block.hpp"
+#include "base/messages.hpp"
+#include "session/staging.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -23,9 +23,9 @@ TEST(DataBlock, ExportThenImportStagesTheEntryAsItWas) {
         EXPECT_EQ(exported, folder.sample.packages[0][e - 1].content);
         ASSERT_TRUE(ImportDataBlock(s, e, block).ok);
         ASSERT_NE(FindStagedEntry(s, e), nullptr);
-        EXPECT_EQ(FindStagedEntry(s, e)->bytes, exported);
-        EXPECT_TRUE(s.saveEnabled);
-        EXPECT_TRUE(s.undoEnabled);
+        EXPECT_EQ(FindStagedEntry(s, e)->bytes(), exported);
+        EXPECT_TRUE(s.flags.saveEnabled);
+        EXPECT_TRUE(s.flags.undoEnabled);
     }
 }
 
@@ -52,7 +52,7 @@ TEST(DataBlock, ImportTakesAnyLengthAndReplacesTheLoadedBytes) {
     int slots = 0;
     for (const auto& slot : s.staging.entries) slots += slot.entryNumber != 0;
     EXPECT_EQ(slots, 1);
-    EXPECT_TRUE(FindStagedEntry(s, sample::entry0::kPackRaw)->bytes.empty());
+    EXPECT_TRUE(FindStagedEntry(s, sample::entry0::kPackRaw)->bytes().empty());
 
     // Into another entry: it is loaded, then replaced; the music link takes blocks too.
     ASSERT_TRUE(ImportDataBlock(s, sample::entry0::kMotion, dir / "long.data").ok);
@@ -62,7 +62,7 @@ TEST(DataBlock, ImportTakesAnyLengthAndReplacesTheLoadedBytes) {
     PackageSession music;
     folder.Load(music, 5, 2, 1);
     ASSERT_TRUE(ImportDataBlock(music, 2, dir / "long.data").ok);
-    EXPECT_EQ(FindStagedEntry(music, 2)->bytes, longer);
+    EXPECT_EQ(FindStagedEntry(music, 2)->bytes(), longer);
 }
 
 TEST(DataBlock, RefusalsChangeNothing) {
@@ -76,30 +76,30 @@ TEST(DataBlock, RefusalsChangeNothing) {
         const char* what;
         std::uint32_t entry;
         fs::path file;
-        const char* message;
+        Msg message;
     } cases[] = {
-        {"file missing", sample::entry0::kPackRaw, dir / "none.data", msg::kFileReadFailed},
-        {"file missing, other entry", sample::entry0::kMotion, dir / "none.data", msg::kFileReadFailed},
-        {"entry out of range", 9999, dir / "b.data", msg::kEntryOutOfRange},
+        {"file missing", sample::entry0::kPackRaw, dir / "none.data", Msg::FileReadFailed},
+        {"file missing, other entry", sample::entry0::kMotion, dir / "none.data", Msg::FileReadFailed},
+        {"entry out of range", 9999, dir / "b.data", Msg::EntryOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome o = ImportDataBlock(s, c.entry, c.file);
-        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(o.code(), c.message);
         EXPECT_EQ(s.currentEntryNumber, sample::entry0::kPackRaw);
         EXPECT_EQ(s.currentSubItemNumber, 1u);
         EXPECT_EQ(s.current.bytes, before);
-        EXPECT_TRUE(s.pictureEnabled);
+        EXPECT_TRUE(s.flags.pictureEnabled);
         EXPECT_FALSE(AnythingStaged(s));
     }
     for (std::uint32_t i = 0; i < kStagingSlots; ++i) ASSERT_TRUE(StageWholeEntry(s, 100 + i, Bytes{1}).ok);
-    EXPECT_EQ(ImportDataBlock(s, sample::entry0::kPackRaw, dir / "b.data").message, msg::kStagingFull);
+    EXPECT_EQ(ImportDataBlock(s, sample::entry0::kPackRaw, dir / "b.data").code(), Msg::StagingFull);
     EXPECT_EQ(s.current.bytes, before);
 
     // Nothing loaded: the export has nothing to write.
     PackageSession none;
-    EXPECT_EQ(ExportDataBlock(none, dir / "x.data").message, msg::kExportFailed);
-    EXPECT_EQ(ImportDataBlock(none, 1, dir / "b.data").message, msg::kNoPackageOpen);
+    EXPECT_EQ(ExportDataBlock(none, dir / "x.data").code(), Msg::ExportFailed);
+    EXPECT_EQ(ImportDataBlock(none, 1, dir / "b.data").code(), Msg::NoPackageOpen);
 }
 
 TEST(DataBlock, DefaultExtension) {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <limits>
 
-#include "formats/model_obj.hpp"
-#include "store/bytes.hpp"
-#include "store/messages.hpp"
+#include "codecs/model_obj.hpp"
+#include "base/bytes.hpp"
+#include "base/messages.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -171,7 +171,7 @@ TEST(ModelExport, SampleModelsAndTheCommandLine) {
     // An output file that cannot be created.
     const Outcome noFolder = ExportModel(s, folder.dir.path() / "missing" / "m.obj");
     EXPECT_FALSE(noFolder.ok);
-    EXPECT_EQ(noFolder.message, msg::kExportFailed);
+    EXPECT_EQ(noFolder.code(), Msg::ExportFailed);
 }
 
 // ---- damaged models ----
@@ -218,7 +218,7 @@ TEST(ModelExport, DamagedModelsAreRefusedWithoutWritingAFile) {
         const fs::path out = dir.path() / "damaged.obj";
         const Outcome o = WriteModelObj(model.data(), model.size(), out);
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.message, msg::kModelDamagedExport);
+        EXPECT_EQ(o.code(), Msg::ModelDamagedExport);
         EXPECT_FALSE(fs::exists(out));
         // The import refuses the same model and leaves it untouched.
         if (!d.importReadsIt) continue;
@@ -226,7 +226,7 @@ TEST(ModelExport, DamagedModelsAreRefusedWithoutWritingAFile) {
         const std::string text = kSmallModelObj;
         const Outcome imported = ApplyModelObj(model, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         EXPECT_FALSE(imported.ok);
-        EXPECT_EQ(imported.message, msg::kModelDamagedImport);
+        EXPECT_EQ(imported.code(), Msg::ModelDamagedImport);
         EXPECT_EQ(model, before);
     }
 }

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/model_obj.hpp"
-#include "store/bytes.hpp"
-#include "store/messages.hpp"
-#include "store/staging.hpp"
+#include "codecs/model_obj.hpp"
+#include "base/bytes.hpp"
+#include "base/messages.hpp"
+#include "session/staging.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -102,7 +102,7 @@ TEST(ModelImport, ExportThenImportRestoresPositionsOnly) {
         const Bytes text = Text(ExportText(c.model));
         Bytes target = Scrambled(c.model);
         const Outcome o = ApplyModelObj(target, text);
-        ASSERT_TRUE(o.ok) << o.message;
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
         ExpectPositionsRestored(c.model, target);
     }
 }
@@ -153,9 +153,9 @@ TEST(ModelImport, LineRules) {
         SCOPED_TRACE(c.what);
         Bytes target = model;
         const Outcome o = ApplyModelObj(target, Text(c.text));
-        ASSERT_EQ(o.ok, c.ok) << o.message;
+        ASSERT_EQ(o.ok, c.ok) << MessageText(o.message);
         if (!c.ok) {
-            EXPECT_EQ(o.message, msg::kImportFailed);
+            EXPECT_EQ(o.code(), Msg::ImportFailed);
             EXPECT_EQ(target, model);
             continue;
         }
@@ -179,7 +179,7 @@ TEST(ModelImport, TheStrictGroupingWinsWhenItFits) {
                                            SampleMeshGroup{12, {{0, 0, 0}}, {0, 0, 0}}});
     Bytes target = model;
     const Outcome o = ApplyModelObj(target, Text("v 1 1 1\nv 2 2 2\n#\nv 7 7 7\nf 1 2 2\nv 3 3 3\nf 4 4 4\n"));
-    ASSERT_TRUE(o.ok) << o.message;
+    ASSERT_TRUE(o.ok) << MessageText(o.message);
     const auto offsets = PositionOffsets(model);
     EXPECT_EQ(FloatAt(target, offsets[1]), 0.002f);
     EXPECT_EQ(FloatAt(target, offsets[2]), 0.003f);
@@ -212,17 +212,17 @@ TEST(ModelImport, SessionImportStagesTheEditedEntry) {
         WriteText(file, text);
 
         const Outcome o = ImportModel(s, e, file);
-        ASSERT_TRUE(o.ok) << o.message;
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
         const StagedEntrySlot* slot = FindStagedEntry(s, e);
         ASSERT_NE(slot, nullptr);
-        EXPECT_TRUE(s.saveEnabled);
-        EXPECT_TRUE(s.undoEnabled);
-        EXPECT_EQ(Bytes(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size), slot->bytes);
+        EXPECT_TRUE(s.flags.saveEnabled);
+        EXPECT_TRUE(s.flags.undoEnabled);
+        EXPECT_EQ(Bytes(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size), slot->bytes());
         const std::uint64_t at = PositionOffsets(original)[0];
-        EXPECT_EQ(FloatAt(slot->bytes, at), 0.0015f);
-        EXPECT_EQ(FloatAt(slot->bytes, at + 4), 0.0035f);
-        EXPECT_EQ(FloatAt(slot->bytes, at + 8), 0.0025f);
-        Bytes back = slot->bytes;
+        EXPECT_EQ(FloatAt(slot->bytes(), at), 0.0015f);
+        EXPECT_EQ(FloatAt(slot->bytes(), at + 4), 0.0035f);
+        EXPECT_EQ(FloatAt(slot->bytes(), at + 8), 0.0025f);
+        Bytes back = slot->bytes();
         StoreLE32(back.data() + at, LoadLE32(original.data() + at));
         StoreLE32(back.data() + at + 4, LoadLE32(original.data() + at + 4));
         StoreLE32(back.data() + at + 8, LoadLE32(original.data() + at + 8));
@@ -234,7 +234,7 @@ TEST(ModelImport, SessionImportStagesTheEditedEntry) {
         int slots = 0;
         for (const auto& sl : s.staging.entries) slots += sl.entryNumber == e;
         EXPECT_EQ(slots, 1);
-        EXPECT_NEAR(FloatAt(FindStagedEntry(s, e)->bytes, at), 0.0015f, 1e-9f);
+        EXPECT_NEAR(FloatAt(FindStagedEntry(s, e)->bytes(), at), 0.0015f, 1e-9f);
     }
 }
 
@@ -258,15 +258,15 @@ TEST(ModelImport, RefusalsChangeNothing) {
         const char* what;
         std::uint32_t entry;
         fs::path file;
-        const char* message;
+        Msg message;
     } cases[] = {
-        {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", msg::kImportFailed},
-        {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", msg::kImportFailed},
-        {"number text too long", sample::entry0::kModel, dir / "long-number.obj", msg::kImportFailed},
-        {"file missing", sample::entry0::kModel, dir / "none.obj", msg::kFileReadFailed},
-        {"a folder", sample::entry0::kModel, dir, msg::kFileReadFailed},
-        {"not a model", sample::entry0::kSoundBank, dir / "good.obj", msg::kNotModel},
-        {"entry out of range", 9999, dir / "good.obj", msg::kEntryOutOfRange},
+        {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", Msg::ImportFailed},
+        {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", Msg::ImportFailed},
+        {"number text too long", sample::entry0::kModel, dir / "long-number.obj", Msg::ImportFailed},
+        {"file missing", sample::entry0::kModel, dir / "none.obj", Msg::FileReadFailed},
+        {"a folder", sample::entry0::kModel, dir, Msg::FileReadFailed},
+        {"not a model", sample::entry0::kSoundBank, dir / "good.obj", Msg::NotModel},
+        {"entry out of range", 9999, dir / "good.obj", Msg::EntryOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,15 +277,15 @@ TEST(ModelImport, RefusalsChangeNothing) {
         const std::string sizeText = t.pictureSizeText;
         const Outcome o = ImportModel(t, c.entry, c.file);
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(o.code(), c.message);
         EXPECT_FALSE(AnythingStaged(t));
-        EXPECT_FALSE(t.saveEnabled);
+        EXPECT_FALSE(t.flags.saveEnabled);
         EXPECT_EQ(t.currentEntryNumber, sample::entry0::kPackRaw);
         EXPECT_EQ(t.currentSubItemNumber, 2u);
         EXPECT_EQ(t.current.kind, ContentKind::TexturePack);
         EXPECT_EQ(t.current.bytes, before);
-        EXPECT_TRUE(t.pictureEnabled);
-        EXPECT_FALSE(t.modelEnabled);
+        EXPECT_TRUE(t.flags.pictureEnabled);
+        EXPECT_FALSE(t.flags.modelEnabled);
         EXPECT_EQ(t.pictureSizeText, sizeText);
 
         // With the model itself loaded its bytes stay as they were.
@@ -304,7 +304,7 @@ TEST(ModelImport, RefusalsChangeNothing) {
         ASSERT_TRUE(StageWholeEntry(full, 100 + i, Bytes{1}).ok);
     const Bytes before = full.current.bytes;
     const Outcome o = ImportModel(full, sample::entry0::kModel, dir / "good.obj");
-    EXPECT_EQ(o.message, msg::kStagingFull);
+    EXPECT_EQ(o.code(), Msg::StagingFull);
     EXPECT_EQ(full.current.bytes, before);
     EXPECT_EQ(FindStagedEntry(full, sample::entry0::kModel), nullptr);
 }
@@ -319,7 +319,7 @@ TEST(ModelImport, ImportLoadsTheEntryWhenAnotherIsSelected) {
     ASSERT_TRUE(ImportModel(s, sample::entry0::kModel, folder.dir.path() / "m.obj").ok);
     EXPECT_EQ(s.currentEntryNumber, sample::entry0::kModel);
     EXPECT_EQ(s.current.kind, ContentKind::Model);
-    EXPECT_TRUE(s.modelEnabled);
+    EXPECT_TRUE(s.flags.modelEnabled);
     EXPECT_NE(FindStagedEntry(s, sample::entry0::kModel), nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "formats/pixel_decode.hpp"
+#include "codecs/pixel_decode.hpp"
 #include "tests/test_pictures_support.hpp"
 
 namespace vantrel::test {

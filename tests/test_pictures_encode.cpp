@@ -5,14 +5,13 @@
 #include <chrono>
 #include <fstream>
 
-#include "formats/block_encoder.hpp"
-#include "formats/bmp.hpp"
-#include "formats/converter.hpp"
-#include "formats/dds.hpp"
-#include "formats/picture_apply.hpp"
-#include "formats/picture_export.hpp"
-#include "formats/picture_messages.hpp"
-#include "store/messages.hpp"
+#include "codecs/block_encoder.hpp"
+#include "codecs/bmp.hpp"
+#include "encoding/converter.hpp"
+#include "codecs/dds.hpp"
+#include "package/picture_apply.hpp"
+#include "session/picture_export.hpp"
+#include "base/messages.hpp"
 #include "tests/test_pictures_support.hpp"
 
 namespace vantrel::test {
@@ -115,7 +114,7 @@ TEST(PicturesEncode, PackGetsExactlyTheCountedLevels) {
     for (const auto& c : cases) {
         const PictureRaster source = TestPicture(c.w, c.h, c.w + c.h);
         Bytes out = {1, 2, 3};
-        ASSERT_TRUE(EncodeWithConverter(s, source, c.levels, c.format, out).ok);
+        ASSERT_TRUE(EncodeChainFor(s, source, c.levels, c.format, out).ok);
         PictureHeader h;
         h.formatCode = c.format;
         h.width = c.w;
@@ -124,18 +123,18 @@ TEST(PicturesEncode, PackGetsExactlyTheCountedLevels) {
         ASSERT_EQ(out.size(), MipChainSize(h)) << c.format << " " << c.w << "x" << c.h << " m" << c.levels;
         // The bytes are the levels laid out in whole blocks, cut at that size.
         const BlockFormat f = c.format == 6 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
-        const Bytes chain = EncodeMipChain(source, CountedMipLevels(c.w, c.levels), f, s.encodeQuality, 1);
+        const Bytes chain = EncodeMipChain(source, CountedMipLevels(c.w, c.levels), f, s.settings.encoder.quality, 1);
         EXPECT_TRUE(std::equal(out.begin(), out.end(), chain.begin())) << c.w << "x" << c.h;
         if (!out.empty()) {
             Bytes level0(BlockLevelSize(c.w, c.h, f));
-            EncodeLevel(source, f, s.encodeQuality, level0.data());
+            EncodeLevel(source, f, s.settings.encoder.quality, level0.data());
             const std::size_t n = std::min(out.size(), level0.size());
             EXPECT_TRUE(std::equal(level0.begin(), level0.begin() + static_cast<std::ptrdiff_t>(n), out.begin()));
         }
     }
     // A raster whose pixels do not match its size is refused.
     Bytes out = {7};
-    EXPECT_EQ(EncodeWithConverter(s, RasterOf(8, 8, Bytes(10)), 1, 5, out).message, msg::kEncodeFailed);
+    EXPECT_EQ(EncodeChainFor(s, RasterOf(8, 8, Bytes(10)), 1, 5, out).code(), Msg::EncodeFailed);
     EXPECT_EQ(out, Bytes{7});
 }
 
@@ -150,18 +149,19 @@ TEST(PicturesApply, WritesOverThePixelDataInPlace) {
         StagedPictureSlot slot;
         slot.entryNumber = sample::entry0::kPackRaw;
         slot.subItemNumber = p;
-        slot.raster = TestPicture(h.width, h.height, p);
+        slot.picture = std::make_shared<const PictureRaster>(TestPicture(h.width, h.height, p));
         const Bytes old = entry.bytes;
-        const Outcome o = ApplyStagedPicture(s, entry, slot);
-        ASSERT_TRUE(o.ok) << o.message;
+        const Outcome o = ApplyStagedPicture(*ChooseEncoder(s.settings.encoder), entry.bytes, entry.size,
+                                             entry.subItemOffsets, slot);
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
         ASSERT_EQ(entry.bytes.size(), old.size());
         EXPECT_EQ(entry.size, s.current.size);
         const std::uint64_t n = MipChainSize(h);
         Bytes expected;
         if (h.formatCode == 1)
-            expected = slot.raster.pixels;
+            expected = slot.raster().pixels;
         else
-            ASSERT_TRUE(EncodeWithConverter(s, slot.raster, h.mipLevelCount, h.formatCode, expected).ok);
+            ASSERT_TRUE(EncodeChainFor(s, slot.raster(), h.mipLevelCount, h.formatCode, expected).ok);
         const auto at = static_cast<std::ptrdiff_t>(h.pixelOffset);
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), entry.bytes.begin() + at)) << p;
         // Everything else is as it was.
@@ -175,9 +175,10 @@ TEST(PicturesApply, WritesOverThePixelDataInPlace) {
     // A raster of another size is refused and changes nothing.
     StagedPictureSlot wrong;
     wrong.subItemNumber = 2;
-    wrong.raster = TestPicture(8, 8, 1);
+    wrong.picture = std::make_shared<const PictureRaster>(TestPicture(8, 8, 1));
     const Bytes kept = entry.bytes;
-    EXPECT_FALSE(ApplyStagedPicture(s, entry, wrong).ok);
+    EXPECT_FALSE(
+        ApplyStagedPicture(*ChooseEncoder(s.settings.encoder), entry.bytes, entry.size, entry.subItemOffsets, wrong).ok);
     EXPECT_EQ(entry.bytes, kept);
     EXPECT_NE(entry.bytes, before);
 }
@@ -207,7 +208,7 @@ TEST(PicturesExport, DdsIsAStandardDxt5FileWithTheFullChain) {
     ASSERT_EQ(ReadDdsHeader(dds.data(), dds.size(), info), DdsProblem::None);
     // The chain is the decoded picture's, encoded as DXT5.
     const auto picture = DecodePicture(s.current, 2);
-    const Bytes chain = EncodeMipChain(*picture, 5, BlockFormat::Dxt5, s.encodeQuality, 1);
+    const Bytes chain = EncodeMipChain(*picture, 5, BlockFormat::Dxt5, s.settings.encoder.quality, 1);
     EXPECT_TRUE(std::equal(dds.begin() + 128, dds.end(), chain.begin(), chain.end()));
 }
 
@@ -220,7 +221,7 @@ struct FakeConverter {
         fs::create_directories(plugins);
         fs::create_symlink(fs::path(VANTREL_TEST_HELPERS_DIR) / "fake_texconv", ConverterPath(exe.path()));
         std::ofstream(plugins / "fake_texconv.mode") << mode << "\n";
-        session.exeFolder = exe.path();
+        SetToolsFolder(session, exe.path());
     }
     std::vector<std::string> Args() const {
         std::vector<std::string> lines;
@@ -233,11 +234,11 @@ struct FakeConverter {
 TEST(PicturesConverter, ExternalPathTakesTheBytesAfterTheHeader) {
     for (const std::uint32_t format : {5u, 6u}) {
         FakeConverter fake("pattern");
-        ASSERT_TRUE(HasExternalConverter(fake.session));
+        ASSERT_TRUE(HasExternalConverter(fake.session.settings.encoder));
         const PictureRaster raster = TestPicture(256, 256, 2);
         Bytes out;
-        const Outcome o = EncodeWithConverter(fake.session, raster, 9, format, out);
-        ASSERT_TRUE(o.ok) << o.message;
+        const Outcome o = EncodeChainFor(fake.session, raster, 9, format, out);
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
         // Levels 256 .. 4 of the chain: 256*256 + 128*128 + ... + 4*4 bytes (halved for DXT1).
         PictureHeader h;
         h.formatCode = format;
@@ -268,10 +269,10 @@ TEST(PicturesConverter, RealConversionThroughTheConverterForExportAndApply) {
     FakeConverter fake("encode");
     const PictureRaster raster = TestPicture(64, 32, 9);
     Bytes out;
-    ASSERT_TRUE(EncodeWithConverter(fake.session, raster, 7, 5, out).ok);
+    ASSERT_TRUE(EncodeChainFor(fake.session, raster, 7, 5, out).ok);
     PackageSession builtIn;
     Bytes own;
-    ASSERT_TRUE(EncodeWithConverter(builtIn, raster, 7, 5, own).ok);
+    ASSERT_TRUE(EncodeChainFor(builtIn, raster, 7, 5, own).ok);
     EXPECT_EQ(out, own);  // the fake encodes as we do, one thread
 
     SampleFolder folder;
@@ -288,29 +289,29 @@ TEST(PicturesConverter, RealConversionThroughTheConverterForExportAndApply) {
 TEST(PicturesConverter, FailuresAndTimeLimit) {
     const struct {
         const char* mode;
-        std::string message;
+        Msg message;
     } cases[] = {
-        {"fail", msg::kConverterFailed},
-        {"nooutput", msg::kConverterNoOutput},
-        {"short", msg::kConverterNoOutput},
-        {"sleep", msg::kConverterTimedOut},
+        {"fail", Msg::ConverterFailed},
+        {"nooutput", Msg::ConverterNoOutput},
+        {"short", Msg::ConverterNoOutput},
+        {"sleep", Msg::ConverterTimedOut},
     };
     const PictureRaster raster = TestPicture(16, 16, 1);
     for (const auto& c : cases) {
         FakeConverter fake(c.mode);
-        fake.session.converterTimeLimitMs = 500;
+        fake.session.settings.encoder.converterTimeLimitMs = 500;
         Bytes out = {9};
         const auto start = std::chrono::steady_clock::now();
-        const Outcome o = EncodeWithConverter(fake.session, raster, 5, 5, out);
+        const Outcome o = EncodeChainFor(fake.session, raster, 5, 5, out);
         const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(o.message, c.message) << c.mode;
+        EXPECT_EQ(o.code(), c.message) << c.mode;
         EXPECT_EQ(out, Bytes{9}) << c.mode;
         EXPECT_LT(took, std::chrono::seconds(10)) << c.mode;
         EXPECT_EQ(std::distance(fs::directory_iterator(fake.exe.path()), fs::directory_iterator()), 1);
         // Export refuses the same way and writes nothing.
         TempDir dir;
         LoadPackInMemory(fake.session, sample::MakeTexturePack({{5, 4, 4, 5, 0, 1}}));
-        EXPECT_EQ(ExportPicture(fake.session, 1, dir.path() / "p.dds", PictureFileKind::Dds).message, c.message);
+        EXPECT_EQ(ExportPicture(fake.session, 1, dir.path() / "p.dds", PictureFileKind::Dds).code(), c.message);
         EXPECT_FALSE(fs::exists(dir.path() / "p.dds"));
     }
     // A converter file that cannot be run.
@@ -318,9 +319,9 @@ TEST(PicturesConverter, FailuresAndTimeLimit) {
     fs::create_directories(exe.path() / "Plugins");
     WriteAll(ConverterPath(exe.path()), {'n', 'o'});
     PackageSession s;
-    s.exeFolder = exe.path();
+    SetToolsFolder(s, exe.path());
     Bytes out;
-    EXPECT_EQ(EncodeWithConverter(s, raster, 5, 5, out).message, msg::kConverterStartFailed);
+    EXPECT_EQ(EncodeChainFor(s, raster, 5, 5, out).code(), Msg::ConverterStartFailed);
 }
 
 TEST(PicturesCli, ExportPicture) {

@@ -2,13 +2,12 @@
 // from BMP and DDS files with its refusals in order.
 #include <cstring>
 
-#include "formats/bmp.hpp"
-#include "formats/dds.hpp"
-#include "formats/picture_export.hpp"
-#include "formats/picture_import.hpp"
-#include "formats/picture_messages.hpp"
-#include "store/messages.hpp"
-#include "store/staging.hpp"
+#include "codecs/bmp.hpp"
+#include "codecs/dds.hpp"
+#include "session/picture_export.hpp"
+#include "session/picture_import.hpp"
+#include "base/messages.hpp"
+#include "session/staging.hpp"
 #include "tests/test_pictures_support.hpp"
 
 namespace vantrel::test {
@@ -72,10 +71,10 @@ TEST(PicturesExport, RefusalsAndStagedPictureIgnored) {
     // Missing picture: refused without a message, nothing written.
     const Outcome missing = ExportPicture(pack.s, 4, dir.path() / "x.bmp", PictureFileKind::Bmp);
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "");
+    EXPECT_TRUE(missing.message.empty());
     EXPECT_FALSE(fs::exists(dir.path() / "x.bmp"));
     // A folder that does not exist.
-    EXPECT_EQ(ExportPicture(pack.s, 1, dir.path() / "no" / "x.bmp", PictureFileKind::Bmp).message, msg::kExportFailed);
+    EXPECT_EQ(ExportPicture(pack.s, 1, dir.path() / "no" / "x.bmp", PictureFileKind::Bmp).code(), Msg::ExportFailed);
     // A pending replacement is not what export writes.
     ASSERT_TRUE(StagePicture(pack.s, sample::entry0::kPackRaw, 1, RasterOf(8, 8, Bytes(256, 0x77))).ok);
     ASSERT_TRUE(ExportPicture(pack.s, 1, dir.path() / "held.bmp", PictureFileKind::Bmp).ok);
@@ -89,14 +88,14 @@ TEST(PicturesImport, ExportedBmpComesBackAsTheDecodedPicture) {
         const fs::path file = dir.path() / "round.bmp";
         ASSERT_TRUE(ExportPicture(pack.s, p, file, PictureFileKind::Bmp).ok);
         const Outcome o = ImportPicture(pack.s, sample::entry0::kPackRaw, p, file);
-        ASSERT_TRUE(o.ok) << o.message;
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
         const StagedPictureSlot* slot = FindStagedPicture(pack.s, sample::entry0::kPackRaw, p);
         ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(slot->raster.pixels, DecodePicture(pack.s.current, p)->pixels) << p;
-        EXPECT_EQ(slot->raster.width, HeaderOf(pack.s.current, p).width);
+        EXPECT_EQ(slot->raster().pixels, DecodePicture(pack.s.current, p)->pixels) << p;
+        EXPECT_EQ(slot->raster().width, HeaderOf(pack.s.current, p).width);
     }
-    EXPECT_TRUE(pack.s.saveEnabled);
-    EXPECT_TRUE(pack.s.undoEnabled);
+    EXPECT_TRUE(pack.s.flags.saveEnabled);
+    EXPECT_TRUE(pack.s.flags.undoEnabled);
 }
 
 // 24-bit BMP rows (padded to 4 bytes) from BGRA pixels, in stored order.
@@ -132,8 +131,8 @@ TEST(PicturesImport, TwentyFourBitRowsBothWaysWithPadding) {
             const fs::path file = dir.path() / "p.bmp";
             WriteAll(file, MakeBmp(std::int32_t(c.w), height, 24, Rows24(source, c.w, c.h, bottomUp)));
             const Outcome o = ImportPicture(s, 1, c.picture, file);
-            ASSERT_TRUE(o.ok) << o.message;
-            EXPECT_EQ(FindStagedPicture(s, 1, c.picture)->raster.pixels, Opaque(source))
+            ASSERT_TRUE(o.ok) << MessageText(o.message);
+            EXPECT_EQ(FindStagedPicture(s, 1, c.picture)->raster().pixels, Opaque(source))
                 << c.w << "x" << c.h << (bottomUp ? " bottom-up" : " top-down");
         }
 }
@@ -151,13 +150,13 @@ TEST(PicturesImport, ThirtyTwoBitBottomUpAndPixelOffsetField) {
     // Pixel data at 70 (16 other bytes between header and pixels).
     WriteAll(dir.path() / "a.bmp", MakeBmp(8, 4, 32, bottomUp, 0, 70));
     ASSERT_TRUE(ImportPicture(s, 1, 1, dir.path() / "a.bmp").ok);
-    EXPECT_EQ(FindStagedPicture(s, 1, 1)->raster.pixels, source);
+    EXPECT_EQ(FindStagedPicture(s, 1, 1)->raster().pixels, source);
     // An offset field below the header size is taken as 54.
     Bytes odd = MakeBmp(8, -4, 32, source);
     StoreLE32(odd.data() + 10, 0);
     WriteAll(dir.path() / "b.bmp", odd);
     ASSERT_TRUE(ImportPicture(s, 1, 1, dir.path() / "b.bmp").ok);
-    EXPECT_EQ(FindStagedPicture(s, 1, 1)->raster.pixels, source);
+    EXPECT_EQ(FindStagedPicture(s, 1, 1)->raster().pixels, source);
 }
 
 TEST(PicturesImport, RefusalsInOrder) {
@@ -192,26 +191,26 @@ TEST(PicturesImport, RefusalsInOrder) {
         const char* what;
         const char* name;
         Bytes file;  // empty: no file at all
-        std::string message;
+        Msg message;
     } cases[] = {
-        {"missing file", "none.bmp", {}, msg::kFileReadFailed},
-        {"not BM", "a.bmp", noMagic, msg::kNotBmp},
-        {"not BM and 16 bits", "a.bmp", [&] { Bytes b = noMagic; b[28] = 16; return b; }(), msg::kNotBmp},
-        {"text file", "a.bmp", {'h', 'i'}, msg::kNotBmp},
-        {"header cut", "a.bmp", Bytes(good.begin(), good.begin() + 40), msg::kFileReadFailed},
-        {"16 bits", "a.bmp", MakeBmp(16, -8, 16, Bytes(16 * 8 * 2)), msg::kBmpBitsUnsupported},
-        {"32 bits bit fields", "a.bmp", MakeBmp(16, -8, 32, pixels32, 3), msg::kBmpBitsUnsupported},
-        {"8 bits and wrong size", "a.bmp", MakeBmp(4, 4, 8, Bytes(16)), msg::kBmpBitsUnsupported},
-        {"16x16 for 16x8", "a.bmp", MakeBmp(16, 16, 32, Bytes(16 * 16 * 4)), msg::kPictureSizeMismatch},
-        {"width 8", "a.bmp", MakeBmp(8, -8, 32, Bytes(8 * 8 * 4)), msg::kPictureSizeMismatch},
-        {"wrong size and cut", "a.bmp", MakeBmp(16, 16, 32, Bytes(10)), msg::kPictureSizeMismatch},
-        {"pixels cut", "a.bmp", truncated, msg::kFileReadFailed},
-        {"not a DDS", "a.dds", good, msg::kDdsUnsupported},
-        {"DXT3", "a.dds", ddsDxt3, msg::kDdsUnsupported},
-        {"DX10 BC7", "a.dds", dx10, msg::kDdsUnsupported},
-        {"DDS header cut", "a.dds", Bytes(dds5.begin(), dds5.begin() + 100), msg::kFileReadFailed},
-        {"DDS blocks cut", "a.dds", ddsShort, msg::kFileReadFailed},
-        {"DDS 8x16", "a.DDS", ddsSwapped, msg::kPictureSizeMismatch},
+        {"missing file", "none.bmp", {}, Msg::FileReadFailed},
+        {"not BM", "a.bmp", noMagic, Msg::NotBmp},
+        {"not BM and 16 bits", "a.bmp", [&] { Bytes b = noMagic; b[28] = 16; return b; }(), Msg::NotBmp},
+        {"text file", "a.bmp", {'h', 'i'}, Msg::NotBmp},
+        {"header cut", "a.bmp", Bytes(good.begin(), good.begin() + 40), Msg::FileReadFailed},
+        {"16 bits", "a.bmp", MakeBmp(16, -8, 16, Bytes(16 * 8 * 2)), Msg::BmpBitsUnsupported},
+        {"32 bits bit fields", "a.bmp", MakeBmp(16, -8, 32, pixels32, 3), Msg::BmpBitsUnsupported},
+        {"8 bits and wrong size", "a.bmp", MakeBmp(4, 4, 8, Bytes(16)), Msg::BmpBitsUnsupported},
+        {"16x16 for 16x8", "a.bmp", MakeBmp(16, 16, 32, Bytes(16 * 16 * 4)), Msg::PictureSizeMismatch},
+        {"width 8", "a.bmp", MakeBmp(8, -8, 32, Bytes(8 * 8 * 4)), Msg::PictureSizeMismatch},
+        {"wrong size and cut", "a.bmp", MakeBmp(16, 16, 32, Bytes(10)), Msg::PictureSizeMismatch},
+        {"pixels cut", "a.bmp", truncated, Msg::FileReadFailed},
+        {"not a DDS", "a.dds", good, Msg::DdsUnsupported},
+        {"DXT3", "a.dds", ddsDxt3, Msg::DdsUnsupported},
+        {"DX10 BC7", "a.dds", dx10, Msg::DdsUnsupported},
+        {"DDS header cut", "a.dds", Bytes(dds5.begin(), dds5.begin() + 100), Msg::FileReadFailed},
+        {"DDS blocks cut", "a.dds", ddsShort, Msg::FileReadFailed},
+        {"DDS 8x16", "a.DDS", ddsSwapped, Msg::PictureSizeMismatch},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -222,9 +221,9 @@ TEST(PicturesImport, RefusalsInOrder) {
         if (!c.file.empty()) WriteAll(file, c.file);
         const Outcome o = ImportPicture(s, 1, 1, file);
         EXPECT_FALSE(o.ok) << c.what;
-        EXPECT_EQ(o.message, c.message) << c.what;
+        EXPECT_EQ(o.code(), c.message) << c.what;
         EXPECT_FALSE(AnythingStaged(s)) << c.what;
-        EXPECT_FALSE(s.saveEnabled) << c.what;
+        EXPECT_FALSE(s.flags.saveEnabled) << c.what;
     }
     // Height 8 and -8 both pass; so does the DDS.
     for (const Bytes& file : {good, MakeBmp(16, 8, 32, pixels32)}) {
@@ -250,27 +249,27 @@ TEST(PicturesImport, StagingFullAndAbsentPictures) {
     // A 33rd picture: refused once its file has passed every test; a file
     // that fails a test is reported first.
     const Outcome full = ImportPicture(s, 7, 2, dir.path() / "p.bmp");
-    EXPECT_EQ(full.message, msg::kStagingFull);
+    EXPECT_EQ(full.code(), Msg::StagingFull);
     EXPECT_EQ(FindStagedPicture(s, 7, 2), nullptr);
-    EXPECT_EQ(ImportPicture(s, 7, 2, dir.path() / "missing.bmp").message, msg::kFileReadFailed);
+    EXPECT_EQ(ImportPicture(s, 7, 2, dir.path() / "missing.bmp").code(), Msg::FileReadFailed);
     // The pending picture can be replaced again.
     WriteAll(dir.path() / "q.bmp", MakeBmp(4, -4, 32, Bytes(64, 0x44)));
     ASSERT_TRUE(ImportPicture(s, 7, 1, dir.path() / "q.bmp").ok);
-    EXPECT_EQ(FindStagedPicture(s, 7, 1)->raster.pixels, Bytes(64, 0x44));
+    EXPECT_EQ(FindStagedPicture(s, 7, 1)->raster().pixels, Bytes(64, 0x44));
 
     // Absent pictures are refused without a message.
     PackageSession t;
     LoadPackInMemory(t, pack, 7);
-    EXPECT_EQ(ImportPicture(t, 7, 3, dir.path() / "p.bmp").message, "");
+    EXPECT_TRUE(ImportPicture(t, 7, 3, dir.path() / "p.bmp").message.empty());
     EXPECT_FALSE(ImportPicture(t, 7, 0, dir.path() / "p.bmp").ok);
     Bytes cut = pack;
     cut.pop_back();
     LoadPackInMemory(t, cut, 7);
     const Outcome o = ImportPicture(t, 7, 2, dir.path() / "p.bmp");
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.message, "");
+    EXPECT_TRUE(o.message.empty());
     LoadPackInMemory(t, Bytes(64, 1), 7);  // not a texture pack
-    EXPECT_EQ(ImportPicture(t, 7, 1, dir.path() / "p.bmp").message, "");
+    EXPECT_TRUE(ImportPicture(t, 7, 1, dir.path() / "p.bmp").message.empty());
     EXPECT_FALSE(AnythingStaged(t));
 }
 
@@ -288,6 +287,30 @@ TEST(PicturesImport, LoadsTheEntryWhenAnotherIsCurrent) {
     EXPECT_NE(FindStagedPicture(s, sample::entry0::kPackCompressed, 2), nullptr);
     // An entry number outside the package is refused with the load's message.
     EXPECT_FALSE(ImportPicture(s, 999, 1, dir.path() / "p.bmp").ok);
+    EXPECT_EQ(s.currentEntryNumber, sample::entry0::kPackCompressed);
+}
+
+TEST(PicturesImport, ARefusedImportLeavesTheSelectionAsItWas) {
+    SampleFolder folder;
+    PackageSession s;
+    folder.Load(s, 0, sample::entry0::kModel);
+    s.flags.dataEnabled = true;
+    const CurrentEntry before = s.current;
+    const CommandFlags flags = s.flags;
+    TempDir dir;
+    WriteAll(dir.path() / "small.bmp", MakeBmp(4, -4, 32, Bytes(4 * 4 * 4, 0x21)));
+    // Refused after the pack was loaded for it: a size that does not match,
+    // then a picture the pack does not hold.
+    EXPECT_EQ(ImportPicture(s, sample::entry0::kPackCompressed, 2, dir.path() / "small.bmp").code(),
+              Msg::PictureSizeMismatch);
+    EXPECT_FALSE(ImportPicture(s, sample::entry0::kPackCompressed, 9, dir.path() / "small.bmp").ok);
+    EXPECT_EQ(s.currentEntryNumber, sample::entry0::kModel);
+    EXPECT_EQ(s.currentSubItemNumber, 0u);
+    EXPECT_EQ(s.current.kind, ContentKind::Model);
+    EXPECT_EQ(s.current.bytes, before.bytes);
+    EXPECT_EQ(s.flags.modelEnabled, flags.modelEnabled);
+    EXPECT_EQ(s.flags.pictureEnabled, flags.pictureEnabled);
+    EXPECT_FALSE(AnythingStaged(s));
 }
 
 // A DDS of one level holding the given blocks.
@@ -325,8 +348,8 @@ TEST(PicturesImport, DdsBlocksDecodedByTheirOwnRule) {
             LoadPackInMemory(s, pack);
             WriteAll(dir.path() / "p.dds", DdsOf(16, 8, format, blocks, dx10));
             const Outcome o = ImportPicture(s, 1, 1, dir.path() / "p.dds");
-            ASSERT_TRUE(o.ok) << o.message;
-            EXPECT_EQ(FindStagedPicture(s, 1, 1)->raster.pixels, want) << (dx10 ? "DX10 " : "") << int(format);
+            ASSERT_TRUE(o.ok) << MessageText(o.message);
+            EXPECT_EQ(FindStagedPicture(s, 1, 1)->raster().pixels, want) << (dx10 ? "DX10 " : "") << int(format);
         }
     }
     // Width from byte 16, height from byte 12; nothing is left behind anywhere
@@ -342,7 +365,7 @@ TEST(PicturesImport, DdsExportedByUsComesBack) {
     const Bytes dds = ReadAll(dir.path() / "p.dds");
     Bytes want(16 * 16 * 4);
     DecodeBlocks(dds.data() + 128, 16, 16, DecodeMode::Dxt5, want.data());
-    EXPECT_EQ(FindStagedPicture(pack.s, sample::entry0::kPackRaw, 3)->raster.pixels, want);
+    EXPECT_EQ(FindStagedPicture(pack.s, sample::entry0::kPackRaw, 3)->raster().pixels, want);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/pixel_decode.hpp"
-#include "formats/texture_pack.hpp"
-#include "store/bytes.hpp"
-#include "store/session.hpp"
+#include "codecs/pixel_decode.hpp"
+#include "codecs/texture_pack.hpp"
+#include "base/bytes.hpp"
+#include "session/session.hpp"
 #include "tests/support.hpp"
 #include "tools/sample/content.hpp"
 

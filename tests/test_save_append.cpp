@@ -1,10 +1,10 @@
 // Append-mode saves: stored bytes, records, zero fill, containers, combined
 // replacements, what stays staged, and the busy refusal.
-#include "formats/picture_apply.hpp"
-#include "formats/texture_pack.hpp"
-#include "store/bytes.hpp"
-#include "store/container.hpp"
-#include "store/messages.hpp"
+#include "package/picture_apply.hpp"
+#include "codecs/texture_pack.hpp"
+#include "base/bytes.hpp"
+#include "codecs/container.hpp"
+#include "base/messages.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -15,20 +15,17 @@ namespace e0 = sample::entry0;
 
 // Applies staged pictures to bytes the way the save must.
 Bytes WithPictures(const PackageSession& s, Bytes content, const std::vector<StagedPictureSlot>& slots) {
-    CurrentEntry entry;
-    entry.bytes = std::move(content);
-    entry.size = static_cast<std::uint32_t>(entry.bytes.size());
-    entry.kind = ContentKind::TexturePack;
-    entry.subItemOffsets = ReadPictureTable(entry.bytes.data(), entry.size).offsets;
-    for (const auto& slot : slots) EXPECT_TRUE(ApplyStagedPicture(s, entry, slot).ok);
-    return entry.bytes;
+    const auto offsets = ReadPictureTable(content.data(), content.size()).offsets;
+    const auto encoder = ChooseEncoder(s.settings.encoder);
+    for (const auto& slot : slots) EXPECT_TRUE(ApplyStagedPicture(*encoder, content, content.size(), offsets, slot).ok);
+    return content;
 }
 
 StagedPictureSlot PictureSlot(std::uint32_t e, std::uint32_t p, PictureRaster raster) {
     StagedPictureSlot slot;
     slot.entryNumber = e;
     slot.subItemNumber = p;
-    slot.raster = std::move(raster);
+    slot.picture = std::make_shared<const PictureRaster>(std::move(raster));
     return slot;
 }
 
@@ -61,11 +58,11 @@ TEST(SaveAppend, EntryGoesBehindTheEndWithZeroFill) {
         EXPECT_EQ(r.storedSize, c.length);
         EXPECT_EQ(r.size, c.length);  // the record follows a block of another length
         // The index on disk says the same, and the slot is gone.
-        EXPECT_EQ(ReadAll(s.indexPath), SerializeIndex(s));
+        EXPECT_EQ(ReadAll(s.package->indexPath), SerializeIndex(s));
         EXPECT_FALSE(AnythingStaged(s));
-        EXPECT_FALSE(s.saveEnabled);
-        EXPECT_FALSE(s.undoEnabled);
-        EXPECT_FALSE(s.busy.load());
+        EXPECT_FALSE(s.flags.saveEnabled);
+        EXPECT_FALSE(s.flags.undoEnabled);
+        EXPECT_FALSE(s.busy);
         // The selection is loaded again.
         EXPECT_EQ(s.currentEntryNumber, e0::kPackRaw);
         EXPECT_EQ(s.currentSubItemNumber, 2u);
@@ -116,14 +113,14 @@ TEST(SaveAppend, ReplacementsOfOneEntryGoOnTopOfEachOtherInOneCopy) {
     // Two pictures of the compressed pack.
     const StagedPictureSlot dxt1 = PictureSlot(e0::kPackCompressed, 1, Raster(64, 64, 5));
     const StagedPictureSlot dxt5 = PictureSlot(e0::kPackCompressed, 2, Raster(32, 32, 6));
-    ASSERT_TRUE(StagePicture(s, e0::kPackCompressed, 1, dxt1.raster).ok);
-    ASSERT_TRUE(StagePicture(s, e0::kPackCompressed, 2, dxt5.raster).ok);
+    ASSERT_TRUE(StagePicture(s, e0::kPackCompressed, 1, dxt1.raster()).ok);
+    ASSERT_TRUE(StagePicture(s, e0::kPackCompressed, 2, dxt5.raster()).ok);
     // A whole-entry replacement of the raw pack (a changed copy of it) and a
     // picture on top.
     Bytes changed = original[e0::kPackRaw - 1];
     changed[10] ^= 0x5A;
     const StagedPictureSlot raw = PictureSlot(e0::kPackRaw, 1, Raster(8, 8, 7));
-    ASSERT_TRUE(StagePicture(s, e0::kPackRaw, 1, raw.raster).ok);
+    ASSERT_TRUE(StagePicture(s, e0::kPackRaw, 1, raw.raster()).ok);
     ASSERT_TRUE(StageWholeEntry(s, e0::kPackRaw, changed).ok);
     ASSERT_TRUE(SaveChanges(s, Mode(SaveMode::Append)).ok);
 
@@ -158,10 +155,10 @@ TEST(SaveAppend, UnsavableReplacementStaysStagedAndTheRestIsSaved) {
     ASSERT_TRUE(StageWholeEntry(s, e0::kMotion, block).ok);
     const Outcome o = SaveChanges(s, Mode(SaveMode::Append));
     EXPECT_FALSE(o.ok);
-    EXPECT_NE(o.message.find(msg::kSaveEntriesKept), std::string::npos) << o.message;
-    EXPECT_NE(o.message.find("00009"), std::string::npos) << o.message;
-    EXPECT_NE(o.message.find("00008"), std::string::npos) << o.message;
-    EXPECT_NE(o.message.find("00014：" + std::string(msg::kSaveContainerFailed)), std::string::npos) << o.message;
+    EXPECT_EQ(o.code(), Msg::SaveEntriesKept) << MessageText(o.message);
+    EXPECT_NE(MessageText(o.message).find("00009"), std::string::npos) << MessageText(o.message);
+    EXPECT_NE(MessageText(o.message).find("00008"), std::string::npos) << MessageText(o.message);
+    EXPECT_NE(MessageText(o.message).find("00014：" + MessageText(Msg::SaveContainerFailed)), std::string::npos) << MessageText(o.message);
     EXPECT_NE(FindStagedEntry(s, e0::kModelCompressed), nullptr);
     PackageSession fresh;
     folder.Open(fresh, 0);
@@ -169,8 +166,8 @@ TEST(SaveAppend, UnsavableReplacementStaysStagedAndTheRestIsSaved) {
     EXPECT_NE(FindStagedPicture(s, e0::kUnknownType, 1), nullptr);
     EXPECT_NE(FindStagedEntry(s, e0::kOddSize), nullptr);
     EXPECT_EQ(FindStagedEntry(s, e0::kMotion), nullptr);
-    EXPECT_TRUE(s.saveEnabled);  // what is still staged can be saved again
-    EXPECT_FALSE(s.busy.load());
+    EXPECT_TRUE(s.flags.saveEnabled);  // what is still staged can be saved again
+    EXPECT_FALSE(s.busy);
 }
 
 TEST(SaveAppend, SecondSaveWhileOneRunsIsRefused) {
@@ -182,10 +179,10 @@ TEST(SaveAppend, SecondSaveWhileOneRunsIsRefused) {
     ASSERT_TRUE(StageWholeEntry(other, 1, Noise(100, 2)).ok);
     SaveJob job;
     ASSERT_TRUE(BeginSave(s, Mode(SaveMode::Full), job).ok);
-    EXPECT_EQ(SaveChanges(s).message, msg::kBusy);
+    EXPECT_EQ(SaveChanges(s).code(), Msg::Busy);
     // Another package of the same folder shares the index: refused as well.
-    EXPECT_EQ(SaveChanges(other).message, msg::kBusy);
-    EXPECT_FALSE(other.busy.load());
+    EXPECT_EQ(SaveChanges(other).code(), Msg::Busy);
+    EXPECT_FALSE(other.busy);
     // An import while the save runs is kept for the next save; a new version
     // of a replacement the save took stays staged too.
     const Bytes later = Noise(300, 3), newer = Noise(200, 4);
@@ -193,14 +190,14 @@ TEST(SaveAppend, SecondSaveWhileOneRunsIsRefused) {
     const Outcome ran = RunSave(job);
     ASSERT_TRUE(StageWholeEntry(s, e0::kMotion, newer).ok);
     ASSERT_TRUE(FinishSave(s, job, ran).ok);
-    EXPECT_TRUE(s.saveEnabled);
+    EXPECT_TRUE(s.flags.saveEnabled);
     EXPECT_EQ(AllContents(folder, 0)[e0::kMotion - 1], Noise(100, 1));
     ASSERT_TRUE(SaveChanges(s, Mode(SaveMode::Append)).ok);
     const auto saved = AllContents(folder, 0);
     EXPECT_EQ(saved[e0::kMotion - 1], newer);
     EXPECT_EQ(saved[e0::kUnknownType - 1], later);
     // `other` still holds the index as it was before these saves.
-    EXPECT_EQ(SaveChanges(other).message, msg::kSaveIndexChanged);
+    EXPECT_EQ(SaveChanges(other).code(), Msg::SaveIndexChanged);
 }
 
 TEST(SaveAppend, IndexChangedBehindTheEditorIsNotOverwritten) {
@@ -212,7 +209,7 @@ TEST(SaveAppend, IndexChangedBehindTheEditorIsNotOverwritten) {
     ASSERT_TRUE(SaveChanges(other, Mode(SaveMode::Append)).ok);
     ASSERT_TRUE(StageWholeEntry(s, e0::kMotion, Noise(100, 1)).ok);
     const Bytes index = ReadAll(folder.game / "LINKDATA.IDX");
-    EXPECT_EQ(SaveChanges(s, Mode(SaveMode::Append)).message, msg::kSaveIndexChanged);
+    EXPECT_EQ(SaveChanges(s, Mode(SaveMode::Append)).code(), Msg::SaveIndexChanged);
     EXPECT_EQ(ReadAll(folder.game / "LINKDATA.IDX"), index);
     EXPECT_NE(FindStagedEntry(s, e0::kMotion), nullptr);
 }

@@ -1,6 +1,6 @@
 // vantrel-cli apply and repack.
-#include "store/bytes.hpp"
-#include "store/messages.hpp"
+#include "base/bytes.hpp"
+#include "base/messages.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -92,12 +92,12 @@ TEST(SaveCli, RefusalsAndUsageErrors) {
         {{"apply", package, "--tables", tables, "--data", "9"}, 2, ""},
         {{"apply", package, "--tables", tables, "--data", "x=" + a.string()}, 2, ""},
         {{"apply", package, "--tables", tables, "--mode", "fast"}, 2, ""},
-        {{"apply", package, "--tables", tables, "--data", "99=" + a.string()}, 1, Trim(msg::kEntryOutOfRange)},
+        {{"apply", package, "--tables", tables, "--data", "99=" + a.string()}, 1, MessageText(Msg::EntryOutOfRange)},
         {{"apply", package, "--tables", tables, "--data", "9=" + a.string() + ".missing"}, 1,
-         Trim(msg::kFileReadFailed)},
+         MessageText(Msg::FileReadFailed)},
         {{"apply", package, "--tables", tables, "--data", "9=" + a.string(), "--model", "9=" + a.string()}, 1,
-         Trim(msg::kNotModel)},
-        {{"repack", folder.MusicLink().string(), "--tables", tables}, 1, Trim(msg::kRepackMusicLink)},
+         MessageText(Msg::NotModel)},
+        {{"repack", folder.MusicLink().string(), "--tables", tables}, 1, MessageText(Msg::RepackMusicLink)},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);

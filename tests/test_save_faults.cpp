@@ -3,7 +3,7 @@
 // that follow (the disk as a crash at that moment leaves it: the next open
 // must settle it). Either way the package and the index read back with the
 // old contents or the new ones, never a mix.
-#include "store/messages.hpp"
+#include "base/messages.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -62,7 +62,7 @@ TEST(SaveFaults, EachFileOperationFailingInTurn) {
                 SaveOptions options = Mode(sc.mode);
                 options.files = &failing;
                 const Outcome o = SaveChanges(s, options);
-                EXPECT_FALSE(s.busy.load());
+                EXPECT_FALSE(s.busy);
                 if (!o.ok) {
                     EXPECT_FALSE(o.message.empty());
                 }
@@ -70,15 +70,15 @@ TEST(SaveFaults, EachFileOperationFailingInTurn) {
                 if (!crash) {
                     // Reported and cleaned up; the session agrees with the disk.
                     for (const auto& name : SaveLeftovers(folder.game)) {
-                        EXPECT_TRUE(o.ok && name == kJournalName) << name << ": " << o.message;
+                        EXPECT_TRUE(o.ok && name == kJournalName) << name << ": " << MessageText(o.message);
                     }
                     if (sc.package != 5) {
                         EXPECT_EQ(SerializeIndex(s), ReadAll(folder.game / "LINKDATA.IDX"));
                     }
                     const bool saved = !AnythingStaged(s);
-                    EXPECT_EQ(saved, o.ok) << o.message;
-                    EXPECT_EQ(s.saveEnabled, !saved);
-                    EXPECT_EQ(AllContents(folder, sc.package), saved ? after : before) << o.message;
+                    EXPECT_EQ(saved, o.ok) << MessageText(o.message);
+                    EXPECT_EQ(s.flags.saveEnabled, !saved);
+                    EXPECT_EQ(AllContents(folder, sc.package), saved ? after : before) << MessageText(o.message);
                 } else {
                     const auto contents = AllContents(folder, sc.package);  // the open settles the folder
                     EXPECT_TRUE(contents == before || contents == after);
@@ -88,7 +88,7 @@ TEST(SaveFaults, EachFileOperationFailingInTurn) {
                     // The other packages sharing the index are intact.
                     PackageSession other;
                     folder.Open(other, 1);
-                    for (std::uint32_t e = 1; e <= other.openEntryCount; ++e) {
+                    for (std::uint32_t e = 1; e <= other.openEntryCount(); ++e) {
                         EXPECT_EQ(EntryContent(other, e), folder.sample.packages[1][e - 1].content);
                     }
                 }
@@ -98,7 +98,7 @@ TEST(SaveFaults, EachFileOperationFailingInTurn) {
 }
 
 TEST(SaveFaults, ShortDiskIsRefusedBeforeWriting) {
-    struct SmallDisk : SaveFiles {
+    struct SmallDisk : FileSystem {
         std::optional<std::uint64_t> FreeSpace(const fs::path&) override { return 3u << 20; }
     } smallDisk;
     for (const Scenario sc : {Scenario{"append", 0, SaveMode::Append}, Scenario{"full", 0, SaveMode::Full},
@@ -114,7 +114,7 @@ TEST(SaveFaults, ShortDiskIsRefusedBeforeWriting) {
         SaveOptions options = Mode(sc.mode);
         options.files = &smallDisk;
         const Outcome o = SaveChanges(s, options);
-        EXPECT_EQ(o.message.rfind(msg::kSaveDiskFull, 0), 0u) << o.message;
+        EXPECT_EQ(o.code(), Msg::SaveDiskFull) << MessageText(o.message);
         EXPECT_EQ(ReadAll(file), before);
         EXPECT_TRUE(SaveLeftovers(folder.game).empty());
         EXPECT_TRUE(AnythingStaged(s));
@@ -145,9 +145,9 @@ TEST(SaveFaults, OpenSettlesLeftoversAndRefusesADamagedJournal) {
     EXPECT_FALSE(DecodeJournal(bytes).has_value());
     WriteAll(folder.game / kJournalName, bytes);
     PackageSession refused;
-    refused.exeFolder = folder.tools;
+    SetToolsFolder(refused, folder.tools);
     const Outcome o = OpenPackage(refused, folder.Package(0));
-    EXPECT_EQ(o.message.rfind(msg::kRecoveryFailed, 0), 0u) << o.message;
+    EXPECT_EQ(o.code(), Msg::RecoveryFailed) << MessageText(o.message);
     // A journal naming files outside the folder is refused as well.
     journal.newPackage = "../LINKDATA0.BIN";
     EXPECT_FALSE(DecodeJournal(EncodeJournal(journal)).has_value());

@@ -1,7 +1,9 @@
 // The music link: the new file must hold exactly the bytes that writing the
 // staged streams in place leaves (following streams moved, the table
 // adjusted, the file never shortened).
-#include "store/bytes.hpp"
+#include "base/bytes.hpp"
+#include "codecs/sound_bank.hpp"
+#include "session/sound_stream.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -19,7 +21,7 @@ Bytes SavedInPlace(Bytes f, const std::vector<std::pair<std::uint32_t, Bytes>>& 
         for (std::uint32_t i = 0; i < n; ++i) table[i] = LoadLE32(f.data() + 24 + 4 * i);
         const std::uint32_t start = table[e - 1];
         if (e < n) {
-            const std::uint32_t current = LoadLE32(f.data() + start + 4) + 32;
+            const std::uint32_t current = table[e] - start;
             const std::uint32_t delta = static_cast<std::uint32_t>(bytes.size()) - current;
             const Bytes tail(f.begin() + table[e], f.end());
             for (std::uint32_t k = e; k < n; ++k) table[k] += delta;
@@ -101,12 +103,64 @@ TEST(SaveMusicLink, DamagedTableKeepsTheStreamStaged) {
     ASSERT_TRUE(StageWholeEntry(s, 1, sample::MakeStream(100, 2)).ok);
     const Outcome o = SaveChanges(s);
     EXPECT_FALSE(o.ok);
-    EXPECT_NE(o.message.find("00002"), std::string::npos) << o.message;
+    EXPECT_NE(MessageText(o.message).find("00002"), std::string::npos) << MessageText(o.message);
     // Stream 1 has the same length: written; stream 2 would need the tail
     // from the damaged start of stream 3: kept.
     EXPECT_EQ(FindStagedEntry(s, 1), nullptr);
     EXPECT_NE(FindStagedEntry(s, 2), nullptr);
     EXPECT_EQ(ReadAll(folder.MusicLink()), SavedInPlace(file, {{1, sample::MakeStream(100, 2)}}));
+}
+
+// Replacements of streams, save after save: every stream reads back as last
+// written and the offset table matches the file.
+TEST(SaveMusicLink, SequencesOfReplacementsKeepEveryStream) {
+    struct Step {
+        std::uint32_t stream;
+        std::uint32_t payload;
+        std::uint32_t fill = 0;  // zero bytes after the stream in the file
+    };
+    const struct {
+        const char* what;
+        std::vector<std::vector<Step>> saves;  // the replacements of each save
+    } cases[] = {
+        {"shorter then longer", {{{3, 100}}, {{3, 3000}}}},
+        {"longer then shorter", {{{3, 3000}}, {{3, 100}}}},
+        {"last stream shorter then longer", {{{4, 10}}, {{4, 4000}}}},
+        {"first stream, then the next", {{{1, 5}}, {{2, 900}}, {{1, 2000}}}},
+        {"same stream twice before one save", {{{2, 50}, {2, 1500}}}},
+        {"every stream at once", {{{1, 300}, {2, 20}, {3, 5000}, {4, 1}}, {{2, 700}, {4, 9000}}}},
+        {"a stream with fill bytes, then replaced", {{{2, 64, 400}}, {{2, 100}}, {{2, 3000}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleFolder folder;
+        std::vector<Bytes> expected = folder.sample.musicStreams;
+        std::uint64_t seed = 100;
+        for (const auto& save : c.saves) {
+            PackageSession s;
+            folder.Open(s, 5);
+            for (const Step& step : save) {
+                const Bytes stream = sample::MakeStream(step.payload, seed++);
+                Bytes fileBytes = stream;
+                fileBytes.resize(stream.size() + step.fill, 0);
+                const fs::path file = folder.dir.path() / "r.kvs";
+                WriteAll(file, fileBytes);
+                ASSERT_TRUE(ImportSound(s, step.stream, 1, file).ok);
+                expected[step.stream - 1] = stream;
+            }
+            ASSERT_TRUE(SaveChanges(s).ok);
+            // The table matches the file: each stream starts where the table says.
+            const Bytes f = ReadAll(folder.MusicLink());
+            const std::uint32_t n = LoadLE32(f.data() + 20);
+            ASSERT_EQ(n, expected.size());
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const std::uint32_t at = LoadLE32(f.data() + 24 + 4 * i);
+                ASSERT_LE(at + 8ull, f.size());
+                EXPECT_EQ(LoadLE32(f.data() + at), kSoundMagic) << i + 1;
+            }
+            EXPECT_EQ(AllContents(folder, 5), expected);
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Full-mode saves: the rebuilt layout, progress texts, combined replacements,
 // cancelling, and the selection afterwards.
-#include "store/bytes.hpp"
-#include "store/messages.hpp"
+#include "base/bytes.hpp"
+#include "base/messages.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -12,7 +12,7 @@ namespace e0 = sample::entry0;
 // Entries in order, each on a 2048-byte boundary, no gaps, entry 1 at 0.
 void ExpectCompactLayout(PackageSession& s, const fs::path& package) {
     std::uint64_t expected = 0;
-    for (std::uint32_t e = 1; e <= s.openEntryCount; ++e) {
+    for (std::uint32_t e = 1; e <= s.openEntryCount(); ++e) {
         const IndexRecord& r = *RecordForEntry(s, e);
         EXPECT_EQ(r.offset, expected) << "entry " << e;
         expected += RoundUp64(r.storedSize, 2048);
@@ -86,7 +86,7 @@ TEST(SaveRepack, ProgressTextsInOrderAndSelectionShownAgain) {
     PackageSession s;
     folder.Open(s, 0);
     const auto original = AllContents(folder, 0);
-    const std::uint32_t n = s.openEntryCount;
+    const std::uint32_t n = s.openEntryCount();
     // A compressed entry whole, a picture of the raw pack (no packing), a
     // picture of the compressed pack, and the data block of the raw pack.
     ASSERT_TRUE(StageWholeEntry(s, e0::kOddSize, Noise(6000, 1)).ok);
@@ -100,7 +100,7 @@ TEST(SaveRepack, ProgressTextsInOrderAndSelectionShownAgain) {
 
     std::vector<std::string> texts;
     SaveOptions options = Mode(SaveMode::Full);
-    options.progress = [&](const std::string& text, std::uint64_t, std::uint64_t) { texts.push_back(text); };
+    options.progress = [&](const Message& text, std::uint64_t, std::uint64_t) { texts.push_back(MessageText(text)); };
     ASSERT_TRUE(SaveChanges(s, options).ok);
 
     std::vector<std::string> expected{"创建临时文件夹..."};
@@ -126,7 +126,7 @@ TEST(SaveRepack, ProgressTextsInOrderAndSelectionShownAgain) {
     EXPECT_NE(saved[e0::kPackCompressed - 1], original[e0::kPackCompressed - 1]);
     ExpectCompactLayout(s, folder.Package(0));
     EXPECT_FALSE(AnythingStaged(s));
-    EXPECT_FALSE(s.saveEnabled);
+    EXPECT_FALSE(s.flags.saveEnabled);
     EXPECT_EQ(s.currentEntryNumber, e0::kPackCompressed);
     EXPECT_EQ(s.currentSubItemNumber, 1u);
     EXPECT_EQ(Bytes(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size), saved[e0::kPackCompressed - 1]);
@@ -138,22 +138,22 @@ TEST(SaveRepack, CancelBeforeTheSwitchLeavesEverythingAsItWas) {
         SampleFolder folder;
         PackageSession s;
         folder.Open(s, 0);
-        ASSERT_EQ(s.openEntryCount, 14u);
+        ASSERT_EQ(s.openEntryCount(), 14u);
         const Bytes package = ReadAll(folder.Package(0)), index = ReadAll(folder.game / "LINKDATA.IDX");
         ASSERT_TRUE(StageWholeEntry(s, e0::kMotion, Noise(5000, 1)).ok);
         std::atomic<bool> cancel{false};
         SaveOptions options = Mode(SaveMode::Full);
         options.cancel = &cancel;
-        options.progress = [&](const std::string& text, std::uint64_t, std::uint64_t) {
-            if (text == stopAt) cancel = true;
+        options.progress = [&](const Message& text, std::uint64_t, std::uint64_t) {
+            if (MessageText(text) == stopAt) cancel = true;
         };
-        EXPECT_EQ(SaveChanges(s, options).message, msg::kSaveCancelled);
+        EXPECT_EQ(SaveChanges(s, options).code(), Msg::SaveCancelled);
         EXPECT_EQ(ReadAll(folder.Package(0)), package);
         EXPECT_EQ(ReadAll(folder.game / "LINKDATA.IDX"), index);
         EXPECT_TRUE(SaveLeftovers(folder.game).empty());
         EXPECT_NE(FindStagedEntry(s, e0::kMotion), nullptr);
-        EXPECT_TRUE(s.saveEnabled);
-        EXPECT_FALSE(s.busy.load());
+        EXPECT_TRUE(s.flags.saveEnabled);
+        EXPECT_FALSE(s.busy);
     }
 }
 
@@ -166,7 +166,7 @@ TEST(SaveRepack, DamagedRecordRefusesBeforeAnythingIsWritten) {
     folder.Open(s, 0);
     const Bytes package = ReadAll(folder.Package(0));
     const Outcome o = SaveChanges(s, Mode(SaveMode::Full));
-    EXPECT_NE(o.message.find("00011" + std::string(msg::kSaveEntryOutside)), std::string::npos) << o.message;
+    EXPECT_NE(MessageText(o.message).find("00011的存储位置超出了数据包文件"), std::string::npos) << MessageText(o.message);
     EXPECT_EQ(ReadAll(folder.Package(0)), package);
     EXPECT_TRUE(SaveLeftovers(folder.game).empty());
 }

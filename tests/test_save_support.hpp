@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "store/journal.hpp"
-#include "store/save.hpp"
-#include "store/staging.hpp"
+#include "package/journal.hpp"
+#include "package/save.hpp"
+#include "session/staging.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -24,7 +24,7 @@ inline Bytes EntryContent(PackageSession& s, std::uint32_t e) {
     s.currentEntryNumber = e;
     s.currentSubItemNumber = 0;
     const Outcome o = LoadCurrentEntry(s);
-    EXPECT_TRUE(o.ok) << "entry " << e << ": " << o.message;
+    EXPECT_TRUE(o.ok) << "entry " << e << ": " << MessageText(o.message);
     return Bytes(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size);
 }
 
@@ -34,7 +34,7 @@ inline std::vector<Bytes> AllContents(const SampleFolder& folder, int k) {
     PackageSession s;
     folder.Open(s, k);
     std::vector<Bytes> all;
-    for (std::uint32_t e = 1; e <= s.openEntryCount; ++e) all.push_back(EntryContent(s, e));
+    for (std::uint32_t e = 1; e <= s.openEntryCount(); ++e) all.push_back(EntryContent(s, e));
     return all;
 }
 
@@ -50,7 +50,7 @@ inline std::vector<std::string> SaveLeftovers(const fs::path& folder) {
 
 // Counts the save's file operations; fails the Nth, and with `freeze` every
 // one after it too (the disk as a crash at that moment leaves it).
-class CountingFiles : public SaveFiles {
+class CountingFiles : public FileSystem {
 public:
     explicit CountingFiles(int failAt = 0, bool freeze = false) : failAt_(failAt), freeze_(freeze) {}
     int Count() const { return count_; }

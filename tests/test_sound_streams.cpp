@@ -1,11 +1,11 @@
 // Sound banks and streams: finding the streams, exporting one, replacing a
 // music link stream.
-#include "formats/data_block.hpp"
-#include "formats/sound_bank.hpp"
-#include "formats/sound_stream.hpp"
-#include "store/bytes.hpp"
-#include "store/messages.hpp"
-#include "store/staging.hpp"
+#include "session/data_block.hpp"
+#include "codecs/sound_bank.hpp"
+#include "session/sound_stream.hpp"
+#include "base/bytes.hpp"
+#include "base/messages.hpp"
+#include "session/staging.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -72,18 +72,18 @@ TEST(SoundStream, ExportWritesHeaderAndPayloadOnly) {
         const Bytes& bytes;
         std::uint32_t stream;
         fs::path out;
-        const char* message;
+        Msg message;
     } refusals[] = {
-        {"stream 0", bank, 0, dir.path() / "r0.kvs", msg::kStreamOutOfRange},
-        {"stream beyond the streams found", bank, 5, dir.path() / "r5.kvs", msg::kStreamOutOfRange},
-        {"last stream cut short", cut, 4, dir.path() / "cut.kvs", msg::kStreamDamaged},
-        {"no such folder", bank, 1, dir.path() / "none" / "x.kvs", msg::kExportFailed},
+        {"stream 0", bank, 0, dir.path() / "r0.kvs", Msg::StreamOutOfRange},
+        {"stream beyond the streams found", bank, 5, dir.path() / "r5.kvs", Msg::StreamOutOfRange},
+        {"last stream cut short", cut, 4, dir.path() / "cut.kvs", Msg::StreamDamaged},
+        {"no such folder", bank, 1, dir.path() / "none" / "x.kvs", Msg::ExportFailed},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.what);
         const Outcome o = ExportStream(r.bytes, r.stream, r.out);
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.message, r.message);
+        EXPECT_EQ(o.code(), r.message);
         EXPECT_FALSE(fs::exists(r.out));
     }
 }
@@ -100,10 +100,10 @@ TEST(SoundStream, ExportFromPackagesAndTheMusicLink) {
     folder.Load(s, 5, 3, 1);
     ASSERT_TRUE(ExportSoundStream(s, 1, out).ok);
     EXPECT_EQ(ReadAll(out), folder.sample.musicStreams[2]);
-    EXPECT_EQ(ExportSoundStream(s, 2, out).message, msg::kStreamOutOfRange);
+    EXPECT_EQ(ExportSoundStream(s, 2, out).code(), Msg::StreamOutOfRange);
 
     folder.Load(s, 0, sample::entry0::kModel);
-    EXPECT_EQ(ExportSoundStream(s, 1, out).message, msg::kNotSoundBank);
+    EXPECT_EQ(ExportSoundStream(s, 1, out).code(), Msg::NotSoundBank);
 
     const fs::path viaCli = folder.dir.path() / "cli.kvs";
     const CliResult r = RunCli({"export-sound", folder.MusicLink().string(), "4", "1", "-o", viaCli.string(), "--tables",
@@ -132,14 +132,13 @@ TEST(SoundStream, ExportFindsTheStreamsOfTheBytesItHas) {
     ASSERT_TRUE(ImportDataBlock(s, sample::entry0::kSoundBank, block).ok);
     EXPECT_EQ(s.current.subItemOffsets.size(), 4u);
     const fs::path out = folder.dir.path() / "x.kvs";
-    EXPECT_EQ(ExportSoundStream(s, 4, out).message, msg::kStreamOutOfRange);
+    EXPECT_EQ(ExportSoundStream(s, 4, out).code(), Msg::StreamOutOfRange);
     ASSERT_TRUE(ExportSoundStream(s, 1, out).ok);
     EXPECT_EQ(ReadAll(out), sample::MakeStream(50, 9));
 }
 
 TEST(SoundStream, ImportReplacesAMusicLinkStream) {
     SampleFolder folder;
-    const Bytes& old = folder.sample.musicStreams[2];  // entry 3: payload 777
     const fs::path dir = folder.dir.path();
     const Bytes same = sample::MakeStream(777, 900);
     const Bytes shorter = sample::MakeStream(100, 901);
@@ -147,8 +146,6 @@ TEST(SoundStream, ImportReplacesAMusicLinkStream) {
     WriteAll(dir / "same.kvs", same);
     WriteAll(dir / "shorter.kvs", shorter);
     WriteAll(dir / "longer.kvs", longer);
-    Bytes shorterStaged = old;
-    std::copy(shorter.begin(), shorter.end(), shorterStaged.begin());
 
     const struct {
         const char* what;
@@ -156,7 +153,7 @@ TEST(SoundStream, ImportReplacesAMusicLinkStream) {
         Bytes staged;
     } cases[] = {
         {"same length", dir / "same.kvs", same},
-        {"shorter: the rest of the old stream stays behind it", dir / "shorter.kvs", shorterStaged},
+        {"shorter: staged at its own length too", dir / "shorter.kvs", shorter},
         {"longer: staged at its own length", dir / "longer.kvs", longer},
     };
     for (const auto& c : cases) {
@@ -164,13 +161,13 @@ TEST(SoundStream, ImportReplacesAMusicLinkStream) {
         PackageSession s;
         folder.Load(s, 5, 3, 1);
         const Outcome o = ImportSound(s, 3, 1, c.file);
-        ASSERT_TRUE(o.ok) << o.message;
+        ASSERT_TRUE(o.ok) << MessageText(o.message);
         const StagedEntrySlot* slot = FindStagedEntry(s, 3);
         ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(slot->bytes, c.staged);
+        EXPECT_EQ(slot->bytes(), c.staged);
         EXPECT_EQ(Bytes(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size), c.staged);
-        EXPECT_TRUE(s.saveEnabled);
-        EXPECT_TRUE(s.undoEnabled);
+        EXPECT_TRUE(s.flags.saveEnabled);
+        EXPECT_TRUE(s.flags.undoEnabled);
     }
 
     // From another selection: the stream is loaded first.
@@ -179,25 +176,33 @@ TEST(SoundStream, ImportReplacesAMusicLinkStream) {
     ASSERT_TRUE(ImportSound(s, 3, 1, dir / "same.kvs").ok);
     EXPECT_EQ(s.currentEntryNumber, 3u);
     EXPECT_EQ(s.currentSubItemNumber, 1u);
-    EXPECT_EQ(FindStagedEntry(s, 3)->bytes, same);
+    EXPECT_EQ(FindStagedEntry(s, 3)->bytes(), same);
 }
 
 TEST(SoundStream, ImportRefusalsChangeNothing) {
     SampleFolder folder;
     const fs::path dir = folder.dir.path();
     WriteAll(dir / "s.kvs", sample::MakeStream(10, 1));
+    // A WAV file, and a stream cut shorter than its length field says.
+    const std::string wav = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0";
+    WriteAll(dir / "a.wav", Bytes(wav.begin(), wav.end()));
+    Bytes cut = sample::MakeStream(500, 2);
+    cut.resize(cut.size() - 1);
+    WriteAll(dir / "cut.kvs", cut);
     const struct {
         const char* what;
         int package;
         std::uint32_t entry, stream;
         fs::path file;
-        const char* message;
+        Msg message;
     } cases[] = {
-        {"a package's sound bank", 0, sample::entry0::kSoundBank, 1, dir / "s.kvs", msg::kSoundImportMusicLinkOnly},
-        {"stream 2 of a music link entry", 5, 2, 2, dir / "s.kvs", msg::kStreamOutOfRange},
-        {"stream 0", 5, 2, 0, dir / "s.kvs", msg::kStreamOutOfRange},
-        {"entry beyond the music link", 5, 99, 1, dir / "s.kvs", msg::kEntryOutOfRange},
-        {"file missing", 5, 2, 1, dir / "none.kvs", msg::kFileReadFailed},
+        {"a package's sound bank", 0, sample::entry0::kSoundBank, 1, dir / "s.kvs", Msg::SoundImportMusicLinkOnly},
+        {"stream 2 of a music link entry", 5, 2, 2, dir / "s.kvs", Msg::StreamOutOfRange},
+        {"stream 0", 5, 2, 0, dir / "s.kvs", Msg::StreamOutOfRange},
+        {"entry beyond the music link", 5, 99, 1, dir / "s.kvs", Msg::EntryOutOfRange},
+        {"file missing", 5, 2, 1, dir / "none.kvs", Msg::FileReadFailed},
+        {"a WAV file", 5, 2, 1, dir / "a.wav", Msg::NotSoundStream},
+        {"a stream shorter than its length field", 5, 2, 1, dir / "cut.kvs", Msg::NotSoundStream},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,9 +211,9 @@ TEST(SoundStream, ImportRefusalsChangeNothing) {
         const CurrentEntry before = s.current;
         const Outcome o = ImportSound(s, c.entry, c.stream, c.file);
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(o.code(), c.message);
         EXPECT_FALSE(AnythingStaged(s));
-        EXPECT_FALSE(s.saveEnabled);
+        EXPECT_FALSE(s.flags.saveEnabled);
         EXPECT_EQ(s.currentEntryNumber, 1u);
         EXPECT_EQ(s.currentSubItemNumber, 1u);
         EXPECT_EQ(s.current.bytes, before.bytes);
@@ -219,9 +224,31 @@ TEST(SoundStream, ImportRefusalsChangeNothing) {
     folder.Load(full, 5, 2, 1);
     for (std::uint32_t i = 0; i < kStagingSlots; ++i) ASSERT_TRUE(StageWholeEntry(full, 100 + i, Bytes{1}).ok);
     const Bytes before = full.current.bytes;
-    EXPECT_EQ(ImportSound(full, 2, 1, dir / "s.kvs").message, msg::kStagingFull);
+    EXPECT_EQ(ImportSound(full, 2, 1, dir / "s.kvs").code(), Msg::StagingFull);
     EXPECT_EQ(full.current.bytes, before);
     EXPECT_EQ(FindStagedEntry(full, 2), nullptr);
+}
+
+TEST(SoundStream, DataImportOverAMusicLinkStreamMustBeAStream) {
+    SampleFolder folder;
+    const fs::path dir = folder.dir.path();
+    WriteAll(dir / "p.bmp", Bytes(300, 0x42));
+    const Bytes padded = [] {
+        Bytes b = sample::MakeStream(64, 3);
+        b.resize(b.size() + 160, 0);  // fill after the stream is allowed
+        return b;
+    }();
+    WriteAll(dir / "padded.kvs", padded);
+    PackageSession s;
+    folder.Load(s, 5, 2, 1);
+    EXPECT_EQ(ImportDataBlock(s, 2, dir / "p.bmp").code(), Msg::NotSoundStream);
+    EXPECT_FALSE(AnythingStaged(s));
+    ASSERT_TRUE(ImportDataBlock(s, 2, dir / "padded.kvs").ok);
+    EXPECT_EQ(FindStagedEntry(s, 2)->bytes(), padded);
+    // Any bytes may still replace an ordinary entry.
+    PackageSession p;
+    folder.Load(p, 0, sample::entry0::kSoundBank);
+    EXPECT_TRUE(ImportDataBlock(p, sample::entry0::kSoundBank, dir / "p.bmp").ok);
 }
 
 }  // namespace

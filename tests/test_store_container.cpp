@@ -7,9 +7,9 @@
 #include <cstring>
 #include <functional>
 
-#include "store/bytes.hpp"
-#include "store/container.hpp"
-#include "store/messages.hpp"
+#include "base/bytes.hpp"
+#include "codecs/container.hpp"
+#include "base/messages.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -155,7 +155,7 @@ TEST(ContainerReader, RefusesDamage) {
         std::vector<std::uint8_t> out;
         const Outcome o = UnpackContainer(stored, 10000, out);
         EXPECT_FALSE(o.ok) << k.what;
-        EXPECT_EQ(o.message, msg::kEntryDamaged) << k.what;
+        EXPECT_EQ(o.code(), Msg::EntryDamaged) << k.what;
     }
 }
 

@@ -1,8 +1,8 @@
 // Loading the selected entry: contents, kinds, pictures and streams, the
 // command flags, pending replacements, titles and the reset.
-#include "store/catalog.hpp"
-#include "store/messages.hpp"
-#include "store/staging.hpp"
+#include "session/catalog.hpp"
+#include "base/messages.hpp"
+#include "session/staging.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -20,14 +20,14 @@ protected:
 };
 
 TEST_F(StoreEntry, EveryListedEntryReadsBackItsContent) {
-    for (std::uint32_t e = 1; e <= s.openEntryCount; ++e) {
+    for (std::uint32_t e = 1; e <= s.openEntryCount(); ++e) {
         const Outcome o = Select(e);
         if (Sample(e).content.size() == 0) {
             EXPECT_TRUE(o.ok) << e;
             EXPECT_EQ(s.current.size, 0u);
             continue;
         }
-        ASSERT_TRUE(o.ok) << e << ": " << o.message;
+        ASSERT_TRUE(o.ok) << e << ": " << MessageText(o.message);
         ASSERT_EQ(s.current.size, Sample(e).content.size()) << e;
         EXPECT_TRUE(std::equal(Sample(e).content.begin(), Sample(e).content.end(), s.current.bytes.begin())) << e;
         EXPECT_EQ(s.current.compressed, Sample(e).compressed ? 1u : 0u);
@@ -55,11 +55,11 @@ TEST_F(StoreEntry, KindsAndFlags) {
     for (const Case& c : cases) {
         ASSERT_TRUE(Select(c.entry, c.sub).ok) << c.entry;
         EXPECT_EQ(s.current.kind, c.kind) << c.entry << "/" << c.sub;
-        EXPECT_EQ(s.pictureEnabled, c.picture) << c.entry << "/" << c.sub;
-        EXPECT_EQ(s.modelEnabled, c.model) << c.entry << "/" << c.sub;
-        EXPECT_EQ(s.soundExportEnabled, c.soundExport) << c.entry << "/" << c.sub;
-        EXPECT_FALSE(s.soundImportEnabled) << "streams of a package are not replaced";
-        EXPECT_TRUE(s.dataEnabled);
+        EXPECT_EQ(s.flags.pictureEnabled, c.picture) << c.entry << "/" << c.sub;
+        EXPECT_EQ(s.flags.modelEnabled, c.model) << c.entry << "/" << c.sub;
+        EXPECT_EQ(s.flags.soundExportEnabled, c.soundExport) << c.entry << "/" << c.sub;
+        EXPECT_FALSE(s.flags.soundImportEnabled) << "streams of a package are not replaced";
+        EXPECT_TRUE(s.flags.dataEnabled);
         EXPECT_EQ(s.pictureSizeText, c.sizeText) << c.entry << "/" << c.sub;
     }
 }
@@ -68,29 +68,29 @@ TEST_F(StoreEntry, PicturesAndStreamsAreLocated) {
     ASSERT_TRUE(Select(e0::kPackRaw, 1).ok);
     EXPECT_EQ(s.current.subItemCount, 3u);
     ASSERT_EQ(s.current.subItemOffsets.size(), 3u);
-    EXPECT_EQ(PictureTitle(s), "LINKDATA0: 数据包 1/" + std::to_string(s.openEntryCount) + "  帧 1/3");
+    EXPECT_EQ(PictureTitle(s), "LINKDATA0: 数据包 1/" + std::to_string(s.openEntryCount()) + "  帧 1/3");
     ASSERT_TRUE(Select(e0::kSoundBank, 1).ok);
     EXPECT_EQ(s.current.subItemOffsets, (std::vector<std::uint32_t>{0, 256, 768, 1280}));
-    EXPECT_EQ(EntryTitle(s), "LINKDATA0: 数据包 4/" + std::to_string(s.openEntryCount));
+    EXPECT_EQ(EntryTitle(s), "LINKDATA0: 数据包 4/" + std::to_string(s.openEntryCount()));
 }
 
 TEST_F(StoreEntry, PendingReplacementsAreShownAndEnableUndo) {
     const std::vector<std::uint8_t> block = {'K', 'O', 'V', 'S', 0, 0, 0, 0, 1, 2, 3};
     ASSERT_TRUE(StageWholeEntry(s, e0::kMotion, block).ok);
-    s.undoEnabled = false;
+    s.flags.undoEnabled = false;
     ASSERT_TRUE(Select(e0::kMotion).ok);
-    EXPECT_TRUE(s.undoEnabled);
+    EXPECT_TRUE(s.flags.undoEnabled);
     EXPECT_EQ(s.current.size, block.size());
     EXPECT_EQ(s.current.kind, ContentKind::SoundBank);  // decided by the bytes, not the type table
     EXPECT_EQ(s.current.storedSize, RecordForEntry(s, e0::kMotion)->storedSize);
 
     ASSERT_TRUE(StagePicture(s, e0::kPackRaw, 2, PictureRaster{16, 8, std::vector<std::uint8_t>(512)}).ok);
     ASSERT_TRUE(Select(e0::kPackRaw, 3).ok);
-    EXPECT_FALSE(s.undoEnabled);
+    EXPECT_FALSE(s.flags.undoEnabled);
     ASSERT_TRUE(Select(e0::kPackRaw, 2).ok);
-    EXPECT_TRUE(s.undoEnabled);
+    EXPECT_TRUE(s.flags.undoEnabled);
     ASSERT_TRUE(Select(e0::kPackRaw, 0).ok);
-    EXPECT_FALSE(s.undoEnabled);
+    EXPECT_FALSE(s.flags.undoEnabled);
 }
 
 TEST_F(StoreEntry, UnreadableEntriesLoadAsEmptyAndSayWhy) {
@@ -101,11 +101,11 @@ TEST_F(StoreEntry, UnreadableEntriesLoadAsEmptyAndSayWhy) {
     WriteAll(folder.Package(0), pkg);
     const Outcome o = Select(e0::kBigEndian);
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.message, msg::kEntryDamaged);
+    EXPECT_EQ(o.code(), Msg::EntryDamaged);
     EXPECT_FALSE(s.current.loaded);
     EXPECT_EQ(s.current.size, 0u);
     EXPECT_EQ(s.current.kind, ContentKind::Other);
-    EXPECT_FALSE(s.pictureEnabled || s.modelEnabled || s.soundExportEnabled);
+    EXPECT_FALSE(s.flags.pictureEnabled || s.flags.modelEnabled || s.flags.soundExportEnabled);
 }
 
 TEST_F(StoreEntry, ShortEntriesAreOfNoKind) {
@@ -119,9 +119,9 @@ TEST_F(StoreEntry, ResetReleasesEverything) {
     ASSERT_TRUE(Select(e0::kModel).ok);
     ASSERT_TRUE(StageWholeEntry(s, 2, std::vector<std::uint8_t>(8)).ok);
     ResetView(s);
-    EXPECT_FALSE(s.indexLoaded);
+    EXPECT_FALSE(s.isOpen());
     EXPECT_FALSE(AnythingStaged(s));
-    EXPECT_FALSE(s.saveEnabled || s.undoEnabled || s.dataEnabled || s.modelEnabled);
+    EXPECT_FALSE(s.flags.saveEnabled || s.flags.undoEnabled || s.flags.dataEnabled || s.flags.modelEnabled);
     EXPECT_TRUE(s.pictureSizeText.empty());
     EXPECT_EQ(RecordForEntry(s, 1), nullptr);
 }
@@ -130,20 +130,20 @@ TEST(StoreMusicLink, StreamsLoadFromTheFile) {
     SampleFolder folder;
     PackageSession s;
     folder.Open(s, 5);
-    for (std::uint32_t e = 1; e <= s.openEntryCount; ++e) {
+    for (std::uint32_t e = 1; e <= s.openEntryCount(); ++e) {
         ASSERT_TRUE(SelectItem(s, e, 1).ok);
         EXPECT_EQ(std::vector<std::uint8_t>(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size),
                   folder.sample.musicStreams[e - 1]);
         EXPECT_EQ(s.current.kind, ContentKind::SoundBank);
-        EXPECT_TRUE(s.soundExportEnabled);
-        EXPECT_TRUE(s.soundImportEnabled);
+        EXPECT_TRUE(s.flags.soundExportEnabled);
+        EXPECT_TRUE(s.flags.soundImportEnabled);
     }
     EXPECT_EQ(EntryTitle(s), "BGMLINK: 数据包 4/4");
     // A staged stream is not shown again: streams always come from the file.
     ASSERT_TRUE(StageWholeEntry(s, 2, std::vector<std::uint8_t>(40, 1)).ok);
     ASSERT_TRUE(SelectItem(s, 2, 0).ok);
     EXPECT_EQ(s.current.size, folder.sample.musicStreams[1].size());
-    EXPECT_FALSE(s.soundExportEnabled);
+    EXPECT_FALSE(s.flags.soundExportEnabled);
 }
 
 TEST(StoreMusicLink, DamagedStreamTableIsRefused) {
@@ -155,7 +155,7 @@ TEST(StoreMusicLink, DamagedStreamTableIsRefused) {
     folder.Open(s, 5);
     const Outcome o = SelectItem(s, 2, 0);
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.message, msg::kMusicLinkDamaged);
+    EXPECT_EQ(o.code(), Msg::MusicLinkDamaged);
     EXPECT_TRUE(SelectItem(s, 1, 0).ok);
 }
 

@@ -1,6 +1,7 @@
 // The settings file: first start, reading choices, private-profile rules,
 // encodings, and writes that keep every other line.
-#include "store/settings.hpp"
+#include "base/ini.hpp"
+#include "session/settings.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -18,14 +19,14 @@ void WriteText(const fs::path& p, const std::string& text) {
 TEST(StoreSettings, FirstStartCreatesTheDefaults) {
     TempDir dir;
     PackageSession s;
-    s.exeFolder = dir.path();
-    s.packMode = 1;
-    s.language = 1;
+    SetToolsFolder(s, dir.path());
+    s.settings.packMode = 1;
+    s.settings.language = 1;
     LoadSettings(s);
-    EXPECT_EQ(s.settingsPath, dir.path() / "vantrel.ini");
-    EXPECT_EQ(s.packMode, 0);
-    EXPECT_EQ(s.language, 0);
-    const IniFile ini = IniFile::Load(s.settingsPath);
+    EXPECT_EQ(s.settings.settingsPath, dir.path() / "vantrel.ini");
+    EXPECT_EQ(s.settings.packMode, 0);
+    EXPECT_EQ(s.settings.language, 0);
+    const IniFile ini = IniFile::Load(s.settings.settingsPath);
     EXPECT_EQ(ini.Get("ToolSet", "PACKMODE"), "0");
     EXPECT_EQ(ini.Get("toolset", "LANGUAGE"), "0");
 }
@@ -41,10 +42,10 @@ TEST(StoreSettings, OnlyTheFirstCharacterCounts) {
         if (c.value) ini += std::string("packmode=") + c.value + "\r\nLanguage=" + c.value + "\r\n";
         WriteText(dir.path() / "vantrel.ini", ini);
         PackageSession s;
-        s.exeFolder = dir.path();
+        SetToolsFolder(s, dir.path());
         LoadSettings(s);
-        EXPECT_EQ(s.packMode, c.expected) << (c.value ? c.value : "(absent)");
-        EXPECT_EQ(s.language, c.expected) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(s.settings.packMode, c.expected) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(s.settings.language, c.expected) << (c.value ? c.value : "(absent)");
     }
 }
 
@@ -55,18 +56,18 @@ TEST(StoreSettings, CommandsWriteOnlyTheirOwnKey) {
         "[Other]\r\nx=y";
     WriteText(dir.path() / "vantrel.ini", before);
     PackageSession s;
-    s.exeFolder = dir.path();
+    SetToolsFolder(s, dir.path());
     LoadSettings(s);
     SetPackMode(s, 1);
-    EXPECT_EQ(s.packMode, 1);
+    EXPECT_EQ(s.settings.packMode, 1);
     SetLanguage(s, 1);
     EXPECT_EQ(Text(dir.path() / "vantrel.ini"),
               "; my notes\r\n[LINKDATA0]\r\nDATA00001=标题\r\n\r\n[toolset]\r\nPACKMODE=1\r\n  ; keep me\r\nextra=1\r\n"
               "language=1\r\n[Other]\r\nx=y");
     SetLanguage(s, 0);
     LoadSettings(s);
-    EXPECT_EQ(s.packMode, 1);
-    EXPECT_EQ(s.language, 0);
+    EXPECT_EQ(s.settings.packMode, 1);
+    EXPECT_EQ(s.settings.language, 0);
 }
 
 TEST(StoreSettings, NewSectionAndUnixLineEnds) {
@@ -101,10 +102,10 @@ TEST(StoreSettings, ReadsUtf16AndUtf8WithBom) {
                   std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 2));
         EXPECT_EQ(EntryNames::Load(dir.path() / "vantrel.ini").Lookup("linkdata1", 12), name);
         PackageSession s;
-        s.exeFolder = dir.path();
+        SetToolsFolder(s, dir.path());
         LoadSettings(s);
-        EXPECT_EQ(s.packMode, 1);
-        EXPECT_EQ(s.language, 1);
+        EXPECT_EQ(s.settings.packMode, 1);
+        EXPECT_EQ(s.settings.language, 1);
     }
 }
 
@@ -113,6 +114,68 @@ TEST(StoreSettings, NamesAreCutAtCharactersNotBytes) {
     for (int i = 0; i < 300; ++i) longName += "龍";
     EXPECT_EQ(CutToCharacters(longName, 255).size(), 255u * 3);
     EXPECT_EQ(CutToCharacters("ab", 255), "ab");
+}
+
+}  // namespace
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// Where the type tables and vantrel.ini are found.
+TEST(StoreSettings, TablesAreLookedForInOrder) {
+    SampleFolder folder;
+    TempDir empty;
+    const fs::path env = folder.dir.path() / "env";
+    fs::create_directories(env);
+    fs::copy(folder.tools, env, fs::copy_options::recursive);
+    ::setenv("VANTREL_TABLES", env.c_str(), 1);
+    TableSearch search{empty.path(), folder.tools};
+    EXPECT_EQ(TableCandidates(search, folder.game),
+              (std::vector<fs::path>{empty.path(), folder.tools, folder.game, env}));
+    fs::path found;
+    ASSERT_TRUE(FindTypeTables(search, folder.game, 1, found).ok);
+    EXPECT_EQ(found, folder.tools);  // the given folder has none: the executable's next
+    // Tables beside the package come before the environment's.
+    fs::copy(folder.tools, folder.game, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    ASSERT_TRUE(FindTypeTables(TableSearch{empty.path(), {}}, folder.game, 0, found).ok);
+    EXPECT_EQ(found, folder.game);
+    ASSERT_TRUE(FindTypeTables(TableSearch{empty.path(), {}}, {}, 0, found).ok);
+    EXPECT_EQ(found, env);
+    ::unsetenv("VANTREL_TABLES");
+    // Nowhere: the refusal names every folder tried.
+    const Outcome none = FindTypeTables(TableSearch{empty.path(), {}}, {}, 1, found);
+    EXPECT_EQ(none.code(), Msg::TablesNotFound);
+    EXPECT_NE(MessageText(none.message).find(empty.path().string()), std::string::npos);
+
+    // An open through a session whose tables folder lacks them finds them beside the package.
+    PackageSession s;
+    SetToolsFolder(s, empty.path());
+    s.settings.language = 1;
+    ASSERT_TRUE(OpenPackage(s, folder.Package(0)).ok);
+    EXPECT_EQ(s.package->typeTablePath, folder.game / "LINKDATA0.DATAINFO");
+}
+
+TEST(StoreSettings, SettingsLiveWithTheTablesOrInTheUsersFolder) {
+    TempDir dir;
+    const fs::path tables = dir.path() / "tables";
+    fs::create_directories(tables);
+    EXPECT_EQ(SettingsPathFor(tables), tables / "vantrel.ini");
+    if (::geteuid() != 0) {  // root writes anywhere
+        fs::permissions(tables, fs::perms::owner_write, fs::perm_options::remove);
+        ::setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+        EXPECT_EQ(SettingsPathFor(tables), dir.path() / "config" / "vantrel" / "vantrel.ini");
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::permissions(tables, fs::perms::owner_write, fs::perm_options::add);
+    }
+    EXPECT_EQ(SettingsPathFor(dir.path() / "missing"), SettingsPathFor(dir.path() / "missing"));
+    // The start-up of the command-line tool reads the settings beside the tables and writes nothing.
+    PackageSession s;
+    StartSession(s, TableSearch{tables, {}}, false);
+    EXPECT_EQ(s.settings.settingsPath, tables / "vantrel.ini");
+    EXPECT_FALSE(fs::exists(tables / "vantrel.ini"));
+    StartSession(s, TableSearch{tables, {}}, true);
+    EXPECT_TRUE(fs::exists(tables / "vantrel.ini"));
 }
 
 }  // namespace

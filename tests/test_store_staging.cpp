@@ -1,6 +1,6 @@
 // Staging replacements: slot choice, the full table, undo and discard.
-#include "store/messages.hpp"
-#include "store/staging.hpp"
+#include "base/messages.hpp"
+#include "session/staging.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -15,18 +15,18 @@ TEST(StoreStaging, FullTableRefusesNewEntriesButReplacesStagedOnes) {
     for (std::uint32_t e = 1; e <= 32; ++e) ASSERT_TRUE(StageWholeEntry(s, e, Block(1)).ok);
     const Outcome full = StageWholeEntry(s, 33, Block(2));
     EXPECT_FALSE(full.ok);
-    EXPECT_EQ(full.message, msg::kStagingFull);
+    EXPECT_EQ(full.code(), Msg::StagingFull);
     EXPECT_EQ(FindStagedEntry(s, 33), nullptr);
     ASSERT_TRUE(StageWholeEntry(s, 17, Block(3)).ok);
-    EXPECT_EQ(FindStagedEntry(s, 17)->bytes, Block(3));
+    EXPECT_EQ(FindStagedEntry(s, 17)->bytes(), Block(3));
     int occupied = 0;
     for (const auto& slot : s.staging.entries) occupied += slot.entryNumber == 17;
     EXPECT_EQ(occupied, 1);
 
     for (std::uint32_t p = 1; p <= 32; ++p) ASSERT_TRUE(StagePicture(s, 5, p, Raster(1)).ok);
-    EXPECT_EQ(StagePicture(s, 6, 1, Raster(2)).message, msg::kStagingFull);
+    EXPECT_EQ(StagePicture(s, 6, 1, Raster(2)).code(), Msg::StagingFull);
     ASSERT_TRUE(StagePicture(s, 5, 32, Raster(9)).ok);
-    EXPECT_EQ(FindStagedPicture(s, 5, 32)->raster.pixels, Raster(9).pixels);
+    EXPECT_EQ(FindStagedPicture(s, 5, 32)->raster().pixels, Raster(9).pixels);
 }
 
 TEST(StoreStaging, UndoFreesSlotsThatTheNextImportReuses) {
@@ -43,8 +43,8 @@ TEST(StoreStaging, UndoFreesSlotsThatTheNextImportReuses) {
     EXPECT_EQ(FindStagedEntry(s, 10), nullptr);
     EXPECT_NE(FindStagedPicture(s, 10, 2), nullptr);
     EXPECT_NE(FindStagedPicture(s, 10, 3), nullptr);
-    EXPECT_FALSE(s.undoEnabled);
-    EXPECT_TRUE(s.saveEnabled);  // the other replacements can still be saved
+    EXPECT_FALSE(s.flags.undoEnabled);
+    EXPECT_TRUE(s.flags.saveEnabled);  // the other replacements can still be saved
 
     // A picture selected: only that picture goes.
     s.currentSubItemNumber = 3;
@@ -66,7 +66,7 @@ TEST(StoreStaging, UndoFreesSlotsThatTheNextImportReuses) {
     s.currentSubItemNumber = 2;
     UndoSelected(s);
     EXPECT_FALSE(AnythingStaged(s));
-    EXPECT_FALSE(s.saveEnabled);
+    EXPECT_FALSE(s.flags.saveEnabled);
 }
 
 TEST(StoreStaging, UndoOfNothingChangesNothing) {
@@ -74,8 +74,8 @@ TEST(StoreStaging, UndoOfNothingChangesNothing) {
     ASSERT_TRUE(StageWholeEntry(s, 4, Block(1)).ok);
     s.currentEntryNumber = 5;
     UndoSelected(s);
-    EXPECT_TRUE(s.saveEnabled);
-    EXPECT_TRUE(s.undoEnabled);
+    EXPECT_TRUE(s.flags.saveEnabled);
+    EXPECT_TRUE(s.flags.undoEnabled);
 }
 
 TEST(StoreStaging, DiscardEmptiesEverything) {
@@ -86,7 +86,7 @@ TEST(StoreStaging, DiscardEmptiesEverything) {
     EXPECT_FALSE(AnythingStaged(s));
     for (const auto& slot : s.staging.pictures) {
         EXPECT_EQ(slot.subItemNumber, 0u);
-        EXPECT_TRUE(slot.raster.empty());
+        EXPECT_TRUE(slot.raster().empty());
     }
 }
 

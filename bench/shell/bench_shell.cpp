@@ -14,15 +14,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "formats/pixel_decode.hpp"
+#include "codecs/pixel_decode.hpp"
 #include "shell/CatalogModel.hpp"
 #include "shell/ContentView.hpp"
 #include "shell/EditorSession.hpp"
 #include "shell/MainWindow.hpp"
 #include "shell/TreePane.hpp"
 #include "shell/UserPrompts.hpp"
-#include "store/catalog.hpp"
-#include "store/package.hpp"
+#include "session/catalog.hpp"
+#include "session/entry.hpp"
+#include "session/settings.hpp"
 #include "tools/sample/content.hpp"
 #include "tools/sample/sample_game.hpp"
 
@@ -139,8 +140,8 @@ BENCHMARK(BM_WindowOpenUntilTreeShown)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_DecodeAlone(benchmark::State& state) {
     const fs::path& root = PictureGame();
     PackageSession s;
-    s.exeFolder = root / "tools";
-    s.language = 1;
+    SetToolsFolder(s, root / "tools");
+    s.settings.language = 1;
     const std::string name = "LINKDATA" + std::to_string(kPicturePackage) + ".BIN";
     if (!OpenPackage(s, root / "game" / name)) {
         state.SkipWithError("open refused");

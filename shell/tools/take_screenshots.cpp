@@ -18,7 +18,6 @@
 #include "shell/ContentView.hpp"
 #include "shell/EditorSession.hpp"
 #include "shell/MainWindow.hpp"
-#include "shell/ToolsFolder.hpp"
 #include "shell/TreePane.hpp"
 #include "shell/UserPrompts.hpp"
 
@@ -82,8 +81,7 @@ int main(int argc, char** argv) {
     if (!out.mkpath(QStringLiteral("."))) return 1;
 
     vantrel::shell::EditorSession session;
-    session.setToolsFolder(vantrel::shell::ChooseToolsFolder(parser.value(tables)));
-    session.loadSettings();
+    session.startUp(parser.value(tables), QCoreApplication::applicationDirPath());
     vantrel::shell::DialogPrompts prompts;
     vantrel::shell::MainWindow::Options options;
     options.keepWindowState = false;

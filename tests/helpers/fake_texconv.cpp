@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "formats/bmp.hpp"
-#include "formats/dds.hpp"
-#include "formats/picture_export.hpp"
-#include "store/file_io.hpp"
+#include "codecs/bmp.hpp"
+#include "codecs/dds.hpp"
+#include "encoding/picture_encoder.hpp"
+#include "base/file_io.hpp"
 
 namespace fs = std::filesystem;
 using namespace vantrel;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
             for (std::uint64_t i = 0; i < chain; ++i) dds.push_back(static_cast<std::uint8_t>(7 * i + 3));
         }
     } else {
-        dds = EncodeDdsFile(raster, format, EncodeQuality::Fast, 1);
+        if (!BuiltinEncoder(EncodeQuality::Fast, 1).EncodeDdsFile(raster, format, dds)) return 5;
     }
     return WriteWholeFile(output, dds) ? 0 : 5;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace vantrel::sample {
 

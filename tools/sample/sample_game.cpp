@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "store/bytes.hpp"
-#include "store/container.hpp"
+#include "base/bytes.hpp"
+#include "codecs/container.hpp"
 
 namespace vantrel::sample {
 

@@ -1,0 +1,564 @@
+#include "codecs/model_obj.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "base/bytes.hpp"
+#include "base/messages.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::uint32_t kModelTagMask = 0xFFFFFF00u;
+constexpr std::uint32_t kModelTag = 0x47314D00u;  // bytes 1..3: M, 1, G
+constexpr std::uint64_t kGeometryHeaderSize = 48;
+constexpr std::uint64_t kSectionHeaderSize = 8;
+constexpr std::uint64_t kVertexBlockHeaderSize = 16;
+constexpr std::uint64_t kIndexBlockHeaderSize = 12;
+constexpr std::uint32_t kPositionSize = 12;
+
+float LoadFloat(const std::uint8_t* p) { return std::bit_cast<float>(LoadLE32(p)); }
+void StoreFloat(std::uint8_t* p, float f) { StoreLE32(p, std::bit_cast<std::uint32_t>(f)); }
+
+bool IsModelTag(const std::uint8_t* bytes, std::size_t size, std::uint64_t at) {
+    std::uint32_t tag = 0;
+    return ReadLE32(bytes, size, at, tag) && (tag & kModelTagMask) == kModelTag;
+}
+
+// ---- writing text ----
+
+char* PutText(char* out, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+// "%.8f" of a float (promoted to double, as printf sees it): the exact binary
+// value rounded to eight decimals, ties to even. Floats below 2^37 in
+// magnitude (all a model holds in practice) are done in integer arithmetic;
+// the rest, infinities and NaNs go through the library.
+char* PutFixed8(char* out, float value) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t biased = (bits >> 23) & 0xFF;
+    if (biased == 0xFF || biased >= 127 + 37)
+        return std::to_chars(out, out + 64, static_cast<double>(value), std::chars_format::fixed, 8).ptr;
+    // |value| = mantissa * 2^-shift
+    std::uint64_t mantissa = bits & 0x7FFFFF;
+    int shift = 0;
+    if (biased == 0) {
+        shift = 126 + 23;  // subnormal
+    } else {
+        mantissa |= 0x800000;
+        shift = 127 + 23 - static_cast<int>(biased);
+    }
+    constexpr std::uint64_t kScale = 100000000;  // 10^8
+    std::uint64_t units = 0;                      // |value| * 10^8, rounded
+    if (shift <= 0) {
+        units = (mantissa << -shift) * kScale;  // an integer below 2^37: units below 2^64
+    } else if (shift < 64) {
+        const std::uint64_t scaled = mantissa * kScale;  // below 2^24 * 10^8 < 2^51
+        units = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+    }  // else below half a unit of the last decimal: 0
+    if ((bits >> 31) != 0) *out++ = '-';
+    out = std::to_chars(out, out + 24, units / kScale).ptr;
+    *out++ = '.';
+    std::uint64_t fraction = units % kScale;
+    for (int i = 7; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return out + 8;
+}
+
+char* PutUnsigned(char* out, std::uint64_t value) { return std::to_chars(out, out + 24, value).ptr; }
+
+// "%.3d": at least three digits, zero-padded.
+char* PutGroupNumber(char* out, std::uint64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto n = static_cast<std::size_t>(end - digits);
+    for (std::size_t i = n; i < 3; ++i) *out++ = '0';
+    std::memcpy(out, digits, n);
+    return out + n;
+}
+
+char* PutLineEnd(char* out) {
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+// Lines are made in a buffer of fixed size that is handed to the sink
+// whenever the next line might not fit, so the text never has to be held whole.
+class TextWriter {
+public:
+    explicit TextWriter(const ObjTextSink& sink) : sink_(sink), buffer_(new char[kBufferSize]) {}
+    // Room for one line of at most `capacity` bytes (far less than the
+    // buffer); Commit() keeps what was written.
+    char* Line(std::size_t capacity) {
+        if (used_ + capacity > kBufferSize) Flush();
+        return buffer_.get() + used_;
+    }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+    bool Flush() {
+        if (used_ > 0 && ok_) ok_ = sink_(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 20;
+    const ObjTextSink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+// ---- reading text ----
+
+enum class LineKind { Vertex, Face, Other };
+
+LineKind KindOf(const char* line, const char* end) {
+    if (line == end) return LineKind::Other;
+    if (*line == 'v') return LineKind::Vertex;
+    if (*line == 'f') return LineKind::Face;
+    return LineKind::Other;
+}
+
+// A group as found in the text: where its vertex run starts and how long its
+// runs are.
+struct TextGroup {
+    std::uint64_t firstByte = 0;
+    std::uint64_t vertexCount = 0;
+    std::uint64_t triangleCount = 0;
+};
+
+// One way of cutting the text into groups, fed line by line. With
+// `vertexRunsOpenGroups` false a group is a vertex run, then everything up to
+// the first face line, then the face run. With it true a vertex run met before
+// the group's face run closes the group (without faces) and opens the next.
+// Groups beyond `limit` are not kept; `overflow` tells that there were more.
+class Grouping {
+public:
+    Grouping(bool vertexRunsOpenGroups, std::size_t limit) : runsOpen_(vertexRunsOpenGroups), limit_(limit) {}
+
+    void Line(LineKind kind, std::uint64_t start, bool lastLine) {
+        for (;;) {
+            switch (state_) {
+                case State::SeekVertex:
+                    if (kind != LineKind::Vertex) return;
+                    // A vertex run that begins on the last line opens no group.
+                    if (lastLine) {
+                        state_ = State::Done;
+                        return;
+                    }
+                    current_ = TextGroup{start, 1, 0};
+                    state_ = State::InVertices;
+                    return;
+                case State::InVertices:
+                    if (kind == LineKind::Vertex) {
+                        ++current_.vertexCount;
+                        return;
+                    }
+                    state_ = State::SeekFace;
+                    continue;
+                case State::SeekFace:
+                    if (kind == LineKind::Face) {
+                        current_.triangleCount = 1;
+                        state_ = State::InFaces;
+                        return;
+                    }
+                    if (kind == LineKind::Vertex && runsOpen_) {
+                        Close();
+                        continue;
+                    }
+                    return;
+                case State::InFaces:
+                    if (kind == LineKind::Face) {
+                        ++current_.triangleCount;
+                        return;
+                    }
+                    Close();
+                    continue;
+                case State::Done:
+                    return;
+            }
+        }
+    }
+
+    void Finish() {
+        if (state_ == State::InVertices || state_ == State::SeekFace || state_ == State::InFaces) Close();
+        state_ = State::Done;
+    }
+
+    // True when the groups are, in order, one for each of the given buffers
+    // (by number) with that buffer's vertex count.
+    bool Fits(const std::vector<VertexBufferBlock>& buffers, const std::vector<std::size_t>& which) const {
+        if (overflow_ || groups_.size() != which.size()) return false;
+        for (std::size_t k = 0; k < which.size(); ++k)
+            if (groups_[k].vertexCount != buffers[which[k]].vertexCount) return false;
+        return true;
+    }
+    bool Overflowed() const { return overflow_; }
+    const std::vector<TextGroup>& groups() const { return groups_; }
+
+private:
+    enum class State { SeekVertex, InVertices, SeekFace, InFaces, Done };
+
+    void Close() {
+        if (groups_.size() < limit_)
+            groups_.push_back(current_);
+        else
+            overflow_ = true;
+        state_ = overflow_ ? State::Done : State::SeekVertex;
+    }
+
+    bool runsOpen_;
+    std::size_t limit_;
+    State state_ = State::SeekVertex;
+    TextGroup current_;
+    std::vector<TextGroup> groups_;
+    bool overflow_ = false;
+};
+
+// Rounds to the nearest float as the hardware would, without the undefined
+// conversion of a double beyond the float range.
+float ToFloat(double value) {
+    // Half an ulp above the largest float: from here on the nearest float is infinity.
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (value >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The longest leading decimal number of a field: optional sign, digits,
+// optional fraction, optional exponent. A field that forms none reads as 0.
+float ParseNumber(const char* begin, const char* end) {
+    const char* p = begin;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Only decimal forms count (no "inf", "nan" or a second sign).
+    if (p == end || !(IsDigit(*p) || (*p == '.' && p + 1 < end && IsDigit(p[1])))) return 0.0f;
+    double value = 0.0;
+    const auto [stop, ec] = std::from_chars(p, end, value, std::chars_format::general);
+    if (ec == std::errc::invalid_argument) return 0.0f;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the double range: tiny when the exponent is negative, huge
+        // otherwise (a field of at most 31 characters cannot overflow or
+        // underflow without an exponent).
+        const char* e = std::find_if(p, stop, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = e != stop && e + 1 < stop && e[1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return ToFloat(negative ? -value : value);
+}
+
+// The next line feed in [p, end), or null.
+const char* FindLineFeed(const char* p, const char* end) {
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
+
+// Reads the three numbers of the vertex line [line, end). Fields are separated
+// by spaces (0x20) only and never reach past the line; a missing field reads as
+// 0, the third ends at a carriage return too. False when a field is longer than
+// kMaxObjNumberText.
+bool ParseVertexLine(const char* line, const char* end, std::array<float, 3>& out) {
+    const char* p = line + 1;  // past the leading v
+    for (int field = 0; field < 3; ++field) {
+        while (p < end && *p == ' ') ++p;
+        const char* start = p;
+        if (field < 2) {
+            while (p < end && *p != ' ') ++p;
+        } else {
+            while (p < end && *p != ' ' && *p != '\r') ++p;
+        }
+        if (static_cast<std::size_t>(p - start) > kMaxObjNumberText) return false;
+        out[static_cast<std::size_t>(field)] = ParseNumber(start, p);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<GeometrySections> LocateGeometrySections(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t first = 0;
+    if (!ReadLE32(bytes, size, 12, first)) return std::nullopt;
+    std::uint64_t chunk = first;
+    for (;;) {
+        std::uint32_t chunkSize = 0;
+        if (!ReadLE32(bytes, size, chunk + 8, chunkSize)) return std::nullopt;
+        const std::uint64_t next = chunk + chunkSize;
+        if (!IsModelTag(bytes, size, next)) break;
+        if (next == chunk) return std::nullopt;  // a chunk of size 0 inside the run: the walk would not end
+        chunk = next;
+    }
+    std::uint64_t section = chunk + kGeometryHeaderSize;
+    GeometrySections result;
+    for (int k = 1; k <= 7; ++k) {
+        if (!InBounds(size, section, kSectionHeaderSize)) return std::nullopt;
+        if (k == 4) result.vertexSection = section;
+        if (k == 7) {
+            result.indexSection = section;
+            break;
+        }
+        section += LoadLE32(bytes + section + 4);
+    }
+    return result;
+}
+
+std::optional<std::vector<VertexBufferBlock>> ReadVertexBuffers(const std::uint8_t* bytes, std::size_t size,
+                                                                const GeometrySections& sections) {
+    std::uint32_t count = 0;
+    if (!ReadLE32(bytes, size, sections.vertexSection + 8, count)) return std::nullopt;
+    std::uint64_t block = sections.vertexSection + 12;
+    // Every block takes at least its header.
+    if (count > (size - std::min<std::uint64_t>(block, size)) / kVertexBlockHeaderSize) return std::nullopt;
+    std::vector<VertexBufferBlock> blocks;
+    blocks.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!InBounds(size, block, kVertexBlockHeaderSize)) return std::nullopt;
+        VertexBufferBlock b;
+        b.offset = block;
+        b.stride = LoadLE32(bytes + block + 4);
+        b.vertexCount = LoadLE32(bytes + block + 8);
+        const std::uint64_t vertexBytes = std::uint64_t{b.stride} * b.vertexCount;
+        if (!InBounds(size, block + kVertexBlockHeaderSize, vertexBytes)) return std::nullopt;
+        // A vertex too small for its position would overlap the next one.
+        if (b.vertexCount > 0 && b.stride < kPositionSize) return std::nullopt;
+        blocks.push_back(b);
+        block += kVertexBlockHeaderSize + vertexBytes;
+    }
+    return blocks;
+}
+
+std::optional<std::vector<IndexBufferBlock>> ReadIndexBuffers(const std::uint8_t* bytes, std::size_t size,
+                                                              const GeometrySections& sections, std::size_t count) {
+    std::uint64_t block = sections.indexSection + 12;
+    if (count > (size - std::min<std::uint64_t>(block, size)) / kIndexBlockHeaderSize) return std::nullopt;
+    std::vector<IndexBufferBlock> blocks;
+    blocks.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!InBounds(size, block, kIndexBlockHeaderSize)) return std::nullopt;
+        IndexBufferBlock b;
+        b.offset = block;
+        b.indexCount = LoadLE32(bytes + block);
+        const std::uint64_t indexBytes = 2ull * b.indexCount;
+        if (!InBounds(size, block + kIndexBlockHeaderSize, indexBytes)) return std::nullopt;
+        blocks.push_back(b);
+        block += kIndexBlockHeaderSize + indexBytes;
+    }
+    return blocks;
+}
+
+std::optional<std::vector<MeshGroup>> BuildMeshGroups(const std::uint8_t* bytes, std::size_t size) {
+    const auto sections = LocateGeometrySections(bytes, size);
+    if (!sections) return std::nullopt;
+    const auto vertexBuffers = ReadVertexBuffers(bytes, size, *sections);
+    if (!vertexBuffers) return std::nullopt;
+    const auto indexBuffers = ReadIndexBuffers(bytes, size, *sections, vertexBuffers->size());
+    if (!indexBuffers) return std::nullopt;
+
+    std::vector<MeshGroup> groups(vertexBuffers->size());
+    std::uint64_t base = 0;  // vertices of the earlier buffers
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const VertexBufferBlock& vb = (*vertexBuffers)[i];
+        const IndexBufferBlock& ib = (*indexBuffers)[i];
+        MeshGroup& g = groups[i];
+        // Vertex numbers are 32-bit; base + 65535 + 1 must stay below 2^32.
+        if (base + 0x10000 > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+        g.vertexCount = vb.vertexCount;
+        g.vertices.resize(vb.vertexCount);
+        for (std::uint32_t j = 0; j < vb.vertexCount; ++j) {
+            const std::uint8_t* p = bytes + vb.vertexOffset(j);
+            const float x = LoadFloat(p), y = LoadFloat(p + 4), z = LoadFloat(p + 8);
+            g.vertices[j] = {x * 1000.0f, z * 1000.0f, y * 1000.0f};
+        }
+        g.triangleCount = ib.indexCount >= 3 ? ib.indexCount - 2 : 0;
+        g.triangles.resize(g.triangleCount);
+        const auto number = [&](std::uint32_t k) {
+            return static_cast<std::uint32_t>(LoadLE16(bytes + ib.indexOffset(k)) + base + 1);
+        };
+        for (std::uint32_t k = 0; k < g.triangleCount; ++k) {
+            std::uint32_t a = number(k), b = number(k + 1);
+            if (k % 2 == 1) std::swap(a, b);
+            g.triangles[k] = {a, b, number(k + 2)};
+        }
+        base += vb.vertexCount;
+    }
+    return groups;
+}
+
+std::string ObjHeaderLine() {
+    static const char kHeader[] = "# 由青橙论坛 真雾岚纪 vantrel 生成的obj文件";
+#ifdef _WIN32
+    // The system's ANSI code page, as every text file the editor writes.
+    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, kHeader, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, kHeader, -1, wide.data(), wideLength);
+    const int narrowLength = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(narrowLength), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(), narrowLength, nullptr, nullptr);
+    narrow.resize(std::strlen(narrow.c_str()));
+    return narrow;
+#else
+    return kHeader;
+#endif
+}
+
+bool FormatModelObj(const std::vector<MeshGroup>& groups, const ObjTextSink& sink) {
+    TextWriter w(sink);
+    const std::string header = ObjHeaderLine();  // a few dozen bytes
+    char* p = w.Line(header.size() + 4);
+    std::memcpy(p, header.data(), header.size());
+    w.Commit(PutLineEnd(PutLineEnd(p + header.size())));
+
+    // A "%.8f" float is at most 1 + 39 + 1 + 8 characters.
+    constexpr std::size_t kVertexLine = 3 + 3 * 50 + 2 + 2;
+    constexpr std::size_t kNumberLine = 64;
+    std::uint64_t g = 1;
+    for (const MeshGroup& group : groups) {
+        if (!w.ok()) return false;
+        for (const auto& v : group.vertices) {
+            p = w.Line(kVertexLine);
+            p = PutText(p, "v  ");
+            p = PutFixed8(p, v[0]);
+            *p++ = ' ';
+            p = PutFixed8(p, v[1]);
+            *p++ = ' ';
+            p = PutFixed8(p, v[2]);
+            w.Commit(PutLineEnd(p));
+        }
+        p = w.Line(3 * kNumberLine);
+        p = PutText(p, "# ");
+        p = PutUnsigned(p, group.vertexCount);
+        p = PutLineEnd(PutText(p, " vertices"));
+        p = PutLineEnd(p);
+        p = PutText(p, "g ");
+        w.Commit(PutLineEnd(PutGroupNumber(p, g)));
+        for (const auto& t : group.triangles) {
+            p = w.Line(kNumberLine);
+            p = PutText(p, "f ");
+            p = PutUnsigned(p, t[0]);
+            *p++ = ' ';
+            p = PutUnsigned(p, t[1]);
+            *p++ = ' ';
+            p = PutUnsigned(p, t[2]);
+            w.Commit(PutLineEnd(p));
+        }
+        p = w.Line(kNumberLine);
+        p = PutText(p, "# ");
+        p = PutUnsigned(p, group.triangleCount);
+        w.Commit(PutLineEnd(PutText(p, " faces")));
+        ++g;
+    }
+    return w.Flush();
+}
+
+std::string FormatModelObj(const std::vector<MeshGroup>& groups) {
+    std::string text;
+    FormatModelObj(groups, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
+}
+
+Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<VertexBufferBlock>& buffers,
+                      std::vector<MeshGroup>& groups) {
+    const char* const begin = reinterpret_cast<const char*>(text.data());
+    const char* const end = begin + text.size();
+    std::vector<std::size_t> all(buffers.size()), filled;
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        all[i] = i;
+        if (buffers[i].vertexCount > 0) filled.push_back(i);
+    }
+    // Both ways of grouping at once. The strict one must give a group for
+    // every buffer. Where every vertex run opens a group, the buffers without
+    // vertices (which the export writes without vertex lines) take none.
+    Grouping strict(false, all.size());
+    Grouping byRuns(true, filled.size());
+    const char* line = begin;
+    for (;;) {
+        const char* feed = FindLineFeed(line, end);
+        const bool last = feed == nullptr;
+        const char* lineEnd = last ? end : feed;
+        const LineKind kind = KindOf(line, lineEnd);
+        const auto start = static_cast<std::uint64_t>(line - begin);
+        strict.Line(kind, start, last);
+        byRuns.Line(kind, start, last);
+        if (last || (strict.Overflowed() && byRuns.Overflowed())) break;
+        line = feed + 1;
+    }
+    strict.Finish();
+    byRuns.Finish();
+    const Grouping* chosen = nullptr;
+    const std::vector<std::size_t>* target = nullptr;
+    if (strict.Fits(buffers, all)) {
+        chosen = &strict;
+        target = &all;
+    } else if (byRuns.Fits(buffers, filled)) {
+        chosen = &byRuns;
+        target = &filled;
+    } else {
+        return Outcome::Fail(Msg::ImportFailed);
+    }
+
+    std::vector<MeshGroup> read(buffers.size());
+    for (std::size_t k = 0; k < target->size(); ++k) {
+        const TextGroup& tg = chosen->groups()[k];
+        MeshGroup& g = read[(*target)[k]];
+        g.vertexCount = buffers[(*target)[k]].vertexCount;
+        g.triangleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(tg.triangleCount, 0xFFFFFFFFu));
+        g.vertices.resize(g.vertexCount);
+        const char* p = begin + tg.firstByte;
+        for (std::uint32_t j = 0; j < g.vertexCount; ++j) {
+            const char* feed = FindLineFeed(p, end);
+            if (!ParseVertexLine(p, feed == nullptr ? end : feed, g.vertices[j])) return Outcome::Fail(Msg::ImportFailed);
+            p = feed == nullptr ? end : feed + 1;
+        }
+    }
+    groups = std::move(read);
+    return Outcome::Ok();
+}
+
+Outcome ApplyModelObj(std::span<std::uint8_t> entry, std::span<const std::uint8_t> text) {
+    const auto sections = LocateGeometrySections(entry.data(), entry.size());
+    if (!sections) return Outcome::Fail(Msg::ModelDamagedImport);
+    const auto buffers = ReadVertexBuffers(entry.data(), entry.size(), *sections);
+    if (!buffers) return Outcome::Fail(Msg::ModelDamagedImport);
+    std::vector<MeshGroup> groups;
+    if (Outcome read = ReadObjGroups(text, *buffers, groups); !read) return read;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const VertexBufferBlock& vb = (*buffers)[i];
+        for (std::uint32_t j = 0; j < vb.vertexCount; ++j) {
+            const auto& v = groups[i].vertices[j];
+            std::uint8_t* p = entry.data() + vb.vertexOffset(j);
+            StoreFloat(p, v[0] / 1000.0f);
+            StoreFloat(p + 4, v[2] / 1000.0f);
+            StoreFloat(p + 8, v[1] / 1000.0f);
+        }
+    }
+    return Outcome::Ok();
+}
+
+}  // namespace vantrel
