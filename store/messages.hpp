@@ -49,6 +49,10 @@ inline constexpr const char* kRecoveryFailed = "上次中断的保存未能完�
 inline constexpr const char* kNotModel = "所选条目不是模型！\n ";
 inline constexpr const char* kModelDamagedExport = "模型数据已损坏，无法导出！\n ";
 inline constexpr const char* kModelDamagedImport = "模型数据已损坏，无法导入！\n ";
+// A vertex line of an OBJ import without three numbers: the first part, the
+// line number (1-based), then the second part.
+inline constexpr const char* kObjVertexNotNumbers = "导入失败！OBJ 文件第 ";
+inline constexpr const char* kObjVertexNotNumbersEnd = " 行的顶点坐标不是三个数字。\n ";
 inline constexpr const char* kNotSoundBank = "所选条目不是声音数据！\n ";
 inline constexpr const char* kStreamOutOfRange = "声音编号超出范围！\n ";
 inline constexpr const char* kStreamDamaged = "声音数据已损坏，无法导出！\n ";
