@@ -17,6 +17,14 @@ namespace {
 
 constexpr std::size_t kParallelChunkThreshold = 8;
 
+// The most a zlib stream of n bytes can inflate to is below 1032 * n: the
+// densest deflate code spends at least 2 bits (a 1-bit length code for a
+// 258-byte match and a 1-bit distance code) on 258 bytes of output, and the
+// stream's 2-byte header, 4-byte checksum, block headers and its first
+// literal only lower that. A chunk that claims more cannot be genuine, so a
+// record is refused on it before any room for the entry is taken.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
 struct ChunkPlan {
     std::uint64_t dataPos = 0;     // where the chunk's data starts in the stored bytes
     std::uint32_t dataLength = 0;  // compressed: zlib stream length; raw: bytes to copy
@@ -71,6 +79,7 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
             c.compressed = true;
             c.dataPos = p + 4;
             c.dataLength = len - 4;
+            if (kMaxInflateRatio * c.dataLength < c.minOut) return damaged;
         } else {
             // A chunk stored as is: its bytes follow a 4-byte field.
             if (!InBounds(storedSize, p + 4, len) || len < c.minOut || len > c.maxOut) return damaged;

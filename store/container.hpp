@@ -28,6 +28,9 @@ bool ReadContainerHeader(std::span<const std::uint8_t> stored, ContainerHeader& 
 
 // Unpacks a container of `stored` bytes into exactly `size` bytes of `dest`,
 // reusing its storage. After a failure `dest` may hold part of the entry.
+// A container whose chunks could not hold `size` bytes (each compressed chunk
+// inflates to less than 1032 times its stored length) is refused before
+// `dest` grows.
 // Every chunk but the last must inflate to the chunk size; the last chunk may
 // inflate to 1-3 bytes past `size` when the container was written from a
 // source rounded up to 4 bytes. `threads` 0: all cores (used for 8+ chunks).

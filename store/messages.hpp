@@ -19,6 +19,9 @@ inline constexpr const char* kEntryOutOfRange = "条目编号超出范围！\n "
 inline constexpr const char* kEntryReadFailed = "数据读取失败！\n ";
 inline constexpr const char* kEntryDamaged = "数据块已损坏，无法解压！\n ";
 
+// Any operation that could not get the memory it needs.
+inline constexpr const char* kOutOfMemory = "内存不足，操作未能完成！\n ";
+
 // Staging and busy state
 inline constexpr const char* kStagingFull = "暂存空间已满，请先进行保存！\n ";
 inline constexpr const char* kBusy = "正在处理数据包中……请等待操作完成！";
