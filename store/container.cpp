@@ -37,9 +37,13 @@ struct ChunkPlan {
 }  // namespace
 
 bool ReadContainerHeader(std::span<const std::uint8_t> stored, ContainerHeader& out) {
+    return ReadContainerHeader(stored, stored.size(), out);
+}
+
+bool ReadContainerHeader(std::span<const std::uint8_t> stored, std::uint64_t storedSize, ContainerHeader& out) {
     if (stored.size() < 12) return false;
     const std::uint32_t countLE = LoadLE32(stored.data() + 4);
-    const bool big = !(12 + 4 * static_cast<std::uint64_t>(countLE) < stored.size());
+    const bool big = !(12 + 4 * static_cast<std::uint64_t>(countLE) < storedSize);
     auto word = [&](std::size_t pos) { return big ? LoadBE32(stored.data() + pos) : LoadLE32(stored.data() + pos); };
     out.bigEndian = big;
     out.chunkSize = word(0);
@@ -136,6 +140,18 @@ Outcome ReadStoredEntry(const std::filesystem::path& packagePath, const IndexRec
                          : readFailed;
     if (work.size() > kKeptWorkBuffer) std::vector<std::uint8_t>().swap(work);
     return result;
+}
+
+std::uint64_t ContainerSizeBound(std::uint64_t length, std::uint32_t chunkSize) {
+    const std::uint64_t c = std::max<std::uint32_t>(chunkSize, 128);
+    const std::uint64_t n = length / c + (length % c != 0 ? 1 : 0);
+    if (n == 0) return 0;
+    auto chunkBound = [](std::uint64_t piece) {
+        return RoundUp64(::compressBound(static_cast<uLong>(piece)) + 4ull, 128);
+    };
+    const std::uint64_t total =
+        RoundUp64(12 + 4 * n, 128) + (n - 1) * chunkBound(c) + chunkBound(length - c * (n - 1));
+    return RoundUp64(total, 2048);
 }
 
 std::uint64_t ContainerCapacityFor(std::uint32_t length, std::uint32_t chunkSize) {

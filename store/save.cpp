@@ -68,6 +68,22 @@ Outcome FileFailure(const std::string& whatWithError, const char* consequence) {
     return Outcome::Fail(std::string(msg::kSaveFailed) + whatWithError + "\n" + consequence + "\n ");
 }
 
+std::uint64_t StoredSizeBound(SaveJob& job, int packageFd, std::uint64_t packageSize, const PlanItem& item) {
+    const IndexRecord& r = RecordOf(job, item.entryNumber);
+    // Pictures are written over the content and keep its length.
+    const std::uint64_t content =
+        item.entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item.entrySlot)].bytes.size() : r.size;
+    if (r.compressed == 0) return RoundUp64(content + 2048, 2048);
+    std::uint32_t chunkSize = 128;
+    std::uint8_t first[12];
+    ContainerHeader header;
+    if (r.storedSize >= sizeof first && InBounds(packageSize, r.offset, sizeof first) &&
+        job.files->ReadAt(packageFd, first, sizeof first, r.offset) &&
+        ReadContainerHeader(first, r.storedSize, header))
+        chunkSize = header.chunkSize;
+    return ContainerSizeBound(RoundUp64(content, 4), chunkSize);
+}
+
 Outcome CheckFreeSpace(SaveJob& job, std::uint64_t needed) {
     const auto free = job.files->FreeSpace(job.folder);
     if (!free) return FileFailure(WithSystemError("无法查询磁盘剩余空间"), msg::kSaveNothingWritten);
@@ -235,15 +251,6 @@ Outcome RunAppend(SaveJob& job) {
 
     std::vector<std::uint8_t> oldIndex;
     if (Outcome same = CheckIndexUnchanged(job, SerializeTable(job), oldIndex); !same) return same;
-    std::uint64_t estimate = oldIndex.size();
-    for (const PlanItem& item : plan) {
-        const IndexRecord& r = RecordOf(job, item.entryNumber);
-        const std::uint64_t content =
-            item.entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item.entrySlot)].bytes.size() : r.size;
-        estimate += RoundUp64(content + 2048, 2048);
-    }
-    if (Outcome space = CheckFreeSpace(job, estimate); !space) return space;
-
     const int fd = files.OpenReadWrite(job.packagePath);
     if (fd < 0) return FileFailure(WithSystemError("无法打开 " + packageName), untouched);
     const auto size = files.Size(fd);
@@ -251,6 +258,13 @@ Outcome RunAppend(SaveJob& job) {
         const Outcome failed = FileFailure(WithSystemError("无法读取 " + packageName), untouched);
         files.Close(fd);
         return failed;
+    }
+    // The new index and every entry at its largest stored form.
+    std::uint64_t estimate = oldIndex.size();
+    for (const PlanItem& item : plan) estimate += StoredSizeBound(job, fd, *size, item);
+    if (Outcome space = CheckFreeSpace(job, estimate); !space) {
+        files.Close(fd);
+        return space;
     }
     const std::uint64_t oldLength = *size;
     const std::filesystem::path indexTemp = job.indexPath.string() + kNewSuffix;
