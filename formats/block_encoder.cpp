@@ -11,6 +11,7 @@
 #define STB_DXT_IMPLEMENTATION
 #include <stb_dxt.h>
 
+#include "formats/colour_scale.hpp"
 #include "formats/converter.hpp"
 #include "formats/picture_messages.hpp"
 #include "formats/texture_pack.hpp"
@@ -249,10 +250,13 @@ Outcome EncodeWithConverter(const PackageSession& session, const PictureRaster& 
         out.clear();
         return Outcome::Ok();
     }
-    if (HasExternalConverter(session)) return EncodeWithExternalConverter(session, raster, format, total, out);
     try {
+        // The raster is on the decoder's colour scale; the encoders, the
+        // external converter included, want the full one.
+        const PictureRaster full = ToFullColourScale(raster);
+        if (HasExternalConverter(session)) return EncodeWithExternalConverter(session, full, format, total, out);
         std::vector<std::uint8_t> chain =
-            EncodeMipChain(raster, CountedMipLevels(raster.width, mipLevelCount), format, session.encodeQuality, 0);
+            EncodeMipChain(full, CountedMipLevels(raster.width, mipLevelCount), format, session.encodeQuality, 0);
         if (chain.size() < total) return Outcome::Fail(msg::kEncodeFailed);
         chain.resize(static_cast<std::size_t>(total));
         out = std::move(chain);

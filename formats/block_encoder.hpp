@@ -28,6 +28,11 @@ namespace vantrel {
 // filter, laid out one after another in whole blocks, of which the first
 // MipChainSize bytes are taken. `out` receives exactly those bytes.
 //
+// The raster is taken to be on the decoder's colour scale (a decoded picture,
+// its BMP export, or a file edited from one) and goes to the encoder, or to
+// the external converter as its BMP, through ToFullColourScale
+// (formats/colour_scale.hpp), so that an unchanged picture keeps its bits.
+//
 // When the external converter Plugins/texconv exists in session.exeFolder it
 // does the work instead (see formats/converter.hpp): the raster goes to it as
 // a BMP in a private temporary folder, its DDS output is read back. Otherwise

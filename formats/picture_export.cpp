@@ -4,6 +4,7 @@
 
 #include "formats/block_encoder.hpp"
 #include "formats/bmp.hpp"
+#include "formats/colour_scale.hpp"
 #include "formats/converter.hpp"
 #include "formats/dds.hpp"
 #include "formats/picture_messages.hpp"
@@ -28,11 +29,14 @@ Outcome ExportPicture(const PackageSession& session, std::uint32_t p, const std:
         if (!raster) return Outcome::Fail("");
         if (kind == PictureFileKind::Bmp)
             return WriteRasterBmp(target, *raster) ? Outcome::Ok() : Outcome::Fail(msg::kExportFailed);
+        // A DDS is block-encoded from the full colour scale, like a saved
+        // picture, so that importing it back gives the decoded picture again.
+        const PictureRaster full = ToFullColourScale(*raster);
         std::vector<std::uint8_t> dds;
         if (HasExternalConverter(session)) {
-            if (Outcome o = ConvertToDdsFile(session, *raster, BlockFormat::Dxt5, dds); !o) return o;
+            if (Outcome o = ConvertToDdsFile(session, full, BlockFormat::Dxt5, dds); !o) return o;
         } else {
-            dds = EncodeDdsFile(*raster, BlockFormat::Dxt5, session.encodeQuality);
+            dds = EncodeDdsFile(full, BlockFormat::Dxt5, session.encodeQuality);
         }
         return ReplaceFileAtomically(target, dds) ? Outcome::Ok() : Outcome::Fail(msg::kExportFailed);
     } catch (const std::bad_alloc&) {
