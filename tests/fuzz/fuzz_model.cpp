@@ -2,7 +2,9 @@
 // of them, and that text imported back into the entry. A model that can be
 // exported with positions of moderate size imports its own export; any import
 // keeps the entry's length, and a refused one changes nothing.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "formats/model_obj.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -32,17 +34,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!moderate);
         return 0;
     }
-    // The positions came back within float rounding; nothing else moved.
-    const auto again = BuildMeshGroups(imported.data(), imported.size());
-    FUZZ_CHECK(again && again->size() == groups->size());
-    for (std::size_t i = 0; i < groups->size(); ++i) {
-        FUZZ_CHECK((*again)[i].vertexCount == (*groups)[i].vertexCount);
-        for (std::size_t j = 0; j < (*groups)[i].vertices.size(); ++j)
-            for (int c = 0; c < 3; ++c) {
-                const float a = (*groups)[i].vertices[j][static_cast<std::size_t>(c)];
-                const float b = (*again)[i].vertices[j][static_cast<std::size_t>(c)];
-                if (moderate) FUZZ_CHECK(std::fabs(a - b) <= std::fabs(a) * 1e-6f + 1e-3f);
-            }
+    // Only positions were written, and (where no two of them share bytes, as
+    // in any sound model) each came back within float rounding.
+    const auto sections = LocateGeometrySections(model.data(), model.size());
+    const auto buffers = sections ? ReadVertexBuffers(model.data(), model.size(), *sections) : std::nullopt;
+    FUZZ_CHECK(buffers.has_value());
+    std::vector<std::uint64_t> positions;
+    for (const VertexBufferBlock& b : *buffers)
+        for (std::uint32_t j = 0; j < b.vertexCount; ++j) positions.push_back(b.vertexOffset(j));
+    std::sort(positions.begin(), positions.end());
+    std::vector<bool> written(model.size(), false);
+    bool overlapping = false;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        if (k > 0 && positions[k] < positions[k - 1] + 12) overlapping = true;
+        for (int b = 0; b < 12; ++b) written[static_cast<std::size_t>(positions[k]) + b] = true;
     }
+    for (std::size_t i = 0; i < model.size(); ++i)
+        if (!written[i]) FUZZ_CHECK(imported[i] == model[i]);
+    if (overlapping || !moderate) return 0;
+    auto floatAt = [](const fuzz::Bytes& bytes, std::uint64_t at) {
+        float f;
+        std::memcpy(&f, bytes.data() + at, 4);
+        return f;
+    };
+    for (const std::uint64_t at : positions)
+        for (int c = 0; c < 3; ++c) {
+            const float a = floatAt(model, at + 4 * c), b = floatAt(imported, at + 4 * c);
+            FUZZ_CHECK(std::fabs(a - b) <= std::fabs(a) * 1e-6f + 1e-9f);
+        }
     return 0;
 }
