@@ -143,19 +143,20 @@ IniFile IniFile::Parse(const std::vector<std::uint8_t>& bytes) {
     } else {
         text.assign(bytes.begin(), bytes.end());
     }
-    const auto firstBreak = text.find('\n');
-    ini.eol_ = (firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n"
-               : firstBreak != std::string::npos                                                 ? "\n"
-                                                                                                 : "\r\n";
-    ini.endsWithEol_ = text.empty() || text.back() == '\n';
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ini.lines_.push_back({std::move(line)});
-        start = end + 1;
+        Line line;
+        if (end == std::string::npos) {
+            line.text = text.substr(start);
+            start = text.size();
+        } else {
+            const bool cr = end > start && text[end - 1] == '\r';
+            line.text = text.substr(start, end - start - (cr ? 1 : 0));
+            line.end = cr ? "\r\n" : "\n";
+            start = end + 1;
+        }
+        ini.lines_.push_back(std::move(line));
     }
     ini.Reindex();
     return ini;
@@ -193,7 +194,36 @@ std::optional<std::string> IniFile::Get(const std::string& section, const std::s
     return value;
 }
 
-void IniFile::Set(const std::string& section, const std::string& key, const std::string& value) {
+namespace {
+
+bool ReadsBackAsIs(const std::string& text) {
+    if (text.find_first_of("\r\n") != std::string::npos || Trim(text) != text) return false;
+    return !(text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front());
+}
+
+}  // namespace
+
+bool IniFile::Set(const std::string& section, const std::string& key, const std::string& value) {
+    if (!ReadsBackAsIs(section) || !ReadsBackAsIs(key) || !ReadsBackAsIs(value) ||
+        section.find(']') != std::string::npos || key.empty() || key.find('=') != std::string::npos ||
+        key.front() == '[' || key.front() == ';')
+        return false;
+    // New lines take the line end of the line before them (CR LF in an empty
+    // file); a last line without a line end gets one when a line follows it.
+    auto insertAt = [&](std::size_t at, std::string text) {
+        std::string end = "\r\n";
+        for (std::size_t i = at; i-- > 0;) {
+            if (!lines_[i].end.empty()) {
+                end = lines_[i].end;
+                break;
+            }
+        }
+        if (at > 0 && lines_[at - 1].end.empty()) {
+            lines_[at - 1].end = end;
+            if (at == lines_.size()) end.clear();
+        }
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), end});
+    };
     const std::string lowSection = AsciiLower(section);
     const auto keyIt = keys_.find(lowSection + '\n' + AsciiLower(key));
     if (keyIt != keys_.end()) {
@@ -201,23 +231,19 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
     } else {
         const auto secIt = sections_.find(lowSection);
         if (secIt != sections_.end()) {
-            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(secIt->second.second + 1),
-                          Line{key + "=" + value});
+            insertAt(secIt->second.second + 1, key + "=" + value);
         } else {
-            lines_.push_back(Line{"[" + section + "]"});
-            lines_.push_back(Line{key + "=" + value});
-            endsWithEol_ = true;
+            insertAt(lines_.size(), "[" + section + "]");
+            insertAt(lines_.size(), key + "=" + value);
         }
     }
     Reindex();
+    return true;
 }
 
 std::vector<std::uint8_t> IniFile::Serialize() const {
     std::string text;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        text += lines_[i].text;
-        if (i + 1 < lines_.size() || endsWithEol_) text += eol_;
-    }
+    for (const Line& line : lines_) text += line.text + line.end;
     std::vector<std::uint8_t> out;
     out.reserve(text.size() * 2 + 3);
     if (encoding_ == Encoding::Utf16LeBom) {
@@ -245,7 +271,7 @@ std::string ReadProfileString(const IniFile& ini, const std::string& section, co
 bool WriteProfileString(const std::filesystem::path& file, const std::string& section, const std::string& key,
                         const std::string& value) {
     IniFile ini = IniFile::Load(file);
-    ini.Set(section, key, value);
+    if (!ini.Set(section, key, value)) return false;
     return ReplaceFileAtomically(file, ini.Serialize());
 }
 

@@ -2,7 +2,9 @@
 // Private-profile (INI) files: [section] lines and key=value lines. Section and key names are
 // compared without letter case; the first occurrence counts. The file may be
 // UTF-8 (with or without BOM) or UTF-16LE with BOM; a write keeps its encoding,
-// its line ends and every line but the one it changes.
+// every line's own line end and every line but the one it changes. Lines end
+// at a line feed; the one CR before it belongs to the line end, any other CR
+// to the line's text, for reading and writing alike.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +28,10 @@ public:
 
     // Sets key in section: replaces the value of the first matching key line,
     // or adds the key at the end of the section, or adds the section at the end.
-    void Set(const std::string& section, const std::string& key, const std::string& value);
+    // Refused (false, nothing changed) when the names or the value could not
+    // be read back as given: line breaks, a section holding ']', a key holding
+    // '=' or starting with '[' or ';', blanks or quotes around a name or value.
+    bool Set(const std::string& section, const std::string& key, const std::string& value);
 
     std::vector<std::uint8_t> Serialize() const;
 
@@ -34,6 +39,7 @@ private:
     enum class Encoding { Utf8, Utf8Bom, Utf16LeBom };
     struct Line {
         std::string text;  // without its line end
+        std::string end;   // "\n", "\r\n", or empty for a last line without one
     };
     void Reindex();
 
@@ -43,8 +49,6 @@ private:
     // lower-cased section -> line of its first header, and its last key line
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> sections_;
     Encoding encoding_ = Encoding::Utf8;
-    std::string eol_ = "\r\n";
-    bool endsWithEol_ = true;
 };
 
 // Reads a value the way the platform's profile lookup does with a buffer of

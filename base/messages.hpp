@@ -22,7 +22,7 @@
     /* Reading entries */                                                                                      \
     X(EntryReadFailed, true, "数据读取失败！")                                                                 \
     X(EntryDamaged, true, "数据块已损坏，无法解压！")                                                          \
-    X(OutOfMemory, true, "内存不足，操作已取消！")                                                             \
+    X(OutOfMemory, true, "内存不足，操作未能完成！")                                                           \
     /* Staging and busy state */                                                                               \
     X(StagingFull, true, "暂存空间已满，请先进行保存！")                                                       \
     X(Busy, false, "正在处理数据包中……请等待操作完成！")                                                       \
@@ -85,6 +85,7 @@
     X(NotModel, true, "所选条目不是模型！")                                                                    \
     X(ModelDamagedExport, true, "模型数据已损坏，无法导出！")                                                  \
     X(ModelDamagedImport, true, "模型数据已损坏，无法导入！")                                                  \
+    X(ObjVertexNotNumbers, true, "导入失败！OBJ 文件第 {0} 行的顶点坐标不是三个数字。")                       \
     X(NotSoundBank, true, "所选条目不是声音数据！")                                                            \
     X(StreamOutOfRange, true, "声音编号超出范围！")                                                            \
     X(StreamDamaged, true, "声音数据已损坏，无法导出！")                                                       \
@@ -105,6 +106,8 @@
     X(CliFailed, false, "操作失败！")                                                                          \
     X(CliSaveFailed, false, "保存失败！")                                                                      \
     X(CliBadArgument, false, "参数格式错误：{0}")                                                              \
+    X(CliNotDecimalNumber, false, "编号只能由十进制数字组成：{0}")                                             \
+    X(CliNoReplacement, false, "没有要保存的替换（--data、--picture、--model 或 --sound）")                   \
     X(CliPictureNotReplaced, false, "图片 {0} 不存在或无法替换！")                                             \
     X(CliFileMissing, false, "文件不存在：{0}")                                                                \
     X(CliEntryOutOfRange, false, "条目编号超出范围：{0}（共 {1} 个）")                                         \

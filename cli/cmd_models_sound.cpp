@@ -15,7 +15,7 @@ const Registration registerModelsSound([](CLI::App& app) {
         static std::uint32_t entry = 0;
         static std::string output;
         AddPackageOptions(cmd, options);
-        cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
+        AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
         cmd->add_option("-o,--output", output, "Output file (.obj)")->required();
         cmd->callback([] {
             PackageSession session;
@@ -32,8 +32,8 @@ const Registration registerModelsSound([](CLI::App& app) {
         static std::uint32_t stream = 0;
         static std::string output;
         AddPackageOptions(cmd, options);
-        cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
-        cmd->add_option("STREAM", stream, "Stream number inside the entry (1-based)")->required();
+        AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
+        AddNumberArgument(cmd, "STREAM", stream, "Stream number inside the entry (1-based)");
         cmd->add_option("-o,--output", output, "Output file (.kvs)")->required();
         cmd->callback([] {
             PackageSession session;

@@ -23,8 +23,8 @@ const Registration registerPictures([](CLI::App& app) {
     static std::string output;
     static std::string quality;
     AddPackageOptions(cmd, options);
-    cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
-    cmd->add_option("PICTURE", picture, "Picture number inside the texture pack (1-based)")->required();
+    AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
+    AddNumberArgument(cmd, "PICTURE", picture, "Picture number inside the texture pack (1-based)");
     cmd->add_option("-o,--output", output, "Output file: .dds writes DDS, anything else BMP")->required();
     cmd->add_option("--quality", quality,
                     "DDS block encoding: best (slow) or fast (default); ignored when Plugins/texconv is used")

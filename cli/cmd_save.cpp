@@ -64,27 +64,15 @@ struct Replacement {
     std::string file;
 };
 
-bool ParseNumber(const std::string& text, std::uint32_t& out) {
-    if (text.empty() || text.size() > 10) return false;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(value);
-    return true;
-}
-
 bool ParseReplacement(const std::string& text, bool withSubItem, Replacement& out) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || eq + 1 == text.size()) return false;
     const std::string target = text.substr(0, eq);
     out.file = text.substr(eq + 1);
-    if (!withSubItem) return ParseNumber(target, out.entry);
+    if (!withSubItem) return ParseDecimal(target, out.entry);
     const std::size_t colon = target.find(':');
-    return colon != std::string::npos && ParseNumber(target.substr(0, colon), out.entry) &&
-           ParseNumber(target.substr(colon + 1), out.subItem);
+    return colon != std::string::npos && ParseDecimal(target.substr(0, colon), out.entry) &&
+           ParseDecimal(target.substr(colon + 1), out.subItem);
 }
 
 // Runs the save with a progress bar and prints its outcome.
@@ -155,6 +143,12 @@ const Registration registerSave([](CLI::App& app) {
                     return;
                 }
                 steps.push_back(step);
+            }
+            // Rebuilding without replacements is repack's job.
+            if (steps.empty()) {
+                std::cerr << MessageText(Msg::CliNoReplacement) << "\n";
+                ExitCode() = kExitUsage;
+                return;
             }
             PackageSession session;
             if (!OpenForCommand(session, options)) return;

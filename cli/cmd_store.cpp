@@ -90,7 +90,7 @@ const Registration registerStore([](CLI::App& app) {
         static PackageOptions options;
         static std::uint32_t entry = 0;
         AddPackageOptions(cmd, options);
-        cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
+        AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
         cmd->callback([] {
             PackageSession session;
             if (!OpenAndLoad(session, options, entry, 0)) return;
@@ -103,7 +103,7 @@ const Registration registerStore([](CLI::App& app) {
         static std::uint32_t entry = 0;
         static std::string output;
         AddPackageOptions(cmd, options);
-        cmd->add_option("ENTRY", entry, "Entry number (1-based)")->required();
+        AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
         cmd->add_option("-o,--output", output, "Output file")->required();
         cmd->callback([] {
             PackageSession session;

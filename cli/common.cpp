@@ -42,6 +42,30 @@ int& ExitCode() {
     return code;
 }
 
+bool ParseDecimal(const std::string& text, std::uint32_t& out) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > 0xFFFFFFFFull) return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+CLI::Option* AddNumberArgument(CLI::App* command, const std::string& name, std::uint32_t& value,
+                               const std::string& description) {
+    // Parsed here rather than by CLI11, which would also take 0x1, 0b1 or 1e0.
+    auto* option = command->add_option_function<std::string>(
+        name,
+        [name, &value](const std::string& text) {
+            if (!ParseDecimal(text, value)) throw CLI::ValidationError(name, MessageText(Message(Msg::CliNotDecimalNumber, {text})));
+        },
+        description);
+    return option->required();
+}
+
 void AddPackageOptions(CLI::App* command, PackageOptions& options) {
     command->add_option("PACKAGE", options.package, "LINKDATA0.BIN .. LINKDATA4.BIN or BGMLINK.G1L")->required();
     command->add_option("--tables", options.tables,

@@ -14,6 +14,17 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// Texts of the command line's own usage errors.
+
+// Entry, picture and stream numbers: decimal digits only (no sign, blank,
+// prefix or exponent), at most 4294967295. False otherwise.
+bool ParseDecimal(const std::string& text, std::uint32_t& out);
+
+// Adds a required positional number argument that takes decimal digits only;
+// anything else is a usage error.
+CLI::Option* AddNumberArgument(CLI::App* command, const std::string& name, std::uint32_t& value,
+                               const std::string& description);
+
 // Options every command that opens a package takes.
 struct PackageOptions {
     std::string package;

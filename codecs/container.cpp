@@ -17,6 +17,14 @@ namespace {
 
 constexpr std::size_t kParallelChunkThreshold = 8;
 
+// The most a zlib stream of n bytes can inflate to is below 1032 * n: the
+// densest deflate code spends at least 2 bits (a 1-bit length code for a
+// 258-byte match and a 1-bit distance code) on 258 bytes of output, and the
+// stream's 2-byte header, 4-byte checksum, block headers and its first
+// literal only lower that. A chunk that claims more cannot be genuine, so a
+// record is refused on it before any room for the entry is taken.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
 struct ChunkPlan {
     std::uint64_t dataPos = 0;     // where the chunk's data starts in the stored bytes
     std::uint32_t dataLength = 0;  // compressed: zlib stream length; raw: bytes to copy
@@ -29,9 +37,13 @@ struct ChunkPlan {
 }  // namespace
 
 bool ReadContainerHeader(std::span<const std::uint8_t> stored, ContainerHeader& out) {
+    return ReadContainerHeader(stored, stored.size(), out);
+}
+
+bool ReadContainerHeader(std::span<const std::uint8_t> stored, std::uint64_t storedSize, ContainerHeader& out) {
     if (stored.size() < 12) return false;
     const std::uint32_t countLE = LoadLE32(stored.data() + 4);
-    const bool big = !(12 + 4 * static_cast<std::uint64_t>(countLE) < stored.size());
+    const bool big = !(12 + 4 * static_cast<std::uint64_t>(countLE) < storedSize);
     auto word = [&](std::size_t pos) { return big ? LoadBE32(stored.data() + pos) : LoadLE32(stored.data() + pos); };
     out.bigEndian = big;
     out.chunkSize = word(0);
@@ -71,6 +83,7 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
             c.compressed = true;
             c.dataPos = p + 4;
             c.dataLength = len - 4;
+            if (kMaxInflateRatio * c.dataLength < c.minOut) return damaged;
         } else {
             // A chunk stored as is: its bytes follow a 4-byte field.
             if (!InBounds(storedSize, p + 4, len) || len < c.minOut || len > c.maxOut) return damaged;
@@ -101,6 +114,18 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
     if (failed.load()) return damaged;
     out.resize(size);
     return Outcome::Ok();
+}
+
+std::uint64_t ContainerSizeBound(std::uint64_t length, std::uint32_t chunkSize) {
+    const std::uint64_t c = std::max<std::uint32_t>(chunkSize, 128);
+    const std::uint64_t n = length / c + (length % c != 0 ? 1 : 0);
+    if (n == 0) return 0;
+    auto chunkBound = [](std::uint64_t piece) {
+        return RoundUp64(::compressBound(static_cast<uLong>(piece)) + 4ull, 128);
+    };
+    const std::uint64_t total =
+        RoundUp64(12 + 4 * n, 128) + (n - 1) * chunkBound(c) + chunkBound(length - c * (n - 1));
+    return RoundUp64(total, 2048);
 }
 
 std::uint64_t ContainerCapacityFor(std::uint32_t length, std::uint32_t chunkSize) {

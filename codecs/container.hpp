@@ -27,6 +27,9 @@ bool ReadContainerHeader(std::span<const std::uint8_t> stored, ContainerHeader& 
 
 // Unpacks a container of `stored` bytes into exactly `size` bytes of `dest`,
 // reusing its storage. After a failure `dest` may hold part of the entry.
+// A container whose chunks could not hold `size` bytes (each compressed chunk
+// inflates to less than 1032 times its stored length) is refused before
+// `dest` grows.
 // Every chunk but the last must inflate to the chunk size; the last chunk may
 // inflate to 1-3 bytes past `size` when the container was written from a
 // source rounded up to 4 bytes. `threads` 0: all cores (used for 8+ chunks).
@@ -45,6 +48,17 @@ inline constexpr int kContainerWritten = 3;
 // output is the same whatever the number of threads.
 int WriteChunkedContainer(const std::uint8_t* source, std::uint32_t length, std::uint32_t chunkSize,
                           std::uint8_t* output, std::uint32_t* capacity, unsigned threads = 0);
+
+// The most bytes WriteChunkedContainer can report for a source of `length`
+// bytes in chunks of `chunkSize` (taken as 128 when smaller): the header, and
+// every chunk at zlib's worst case (compressBound) plus its length word, each
+// on a 128-byte boundary, the whole rounded up to 2048. Data that does not
+// compress grows by that much, nearly double in 128-byte chunks.
+std::uint64_t ContainerSizeBound(std::uint64_t length, std::uint32_t chunkSize);
+
+// Reads the header words from the first 12 bytes of a container of
+// `storedSize` bytes (the byte order depends on that length, as above).
+bool ReadContainerHeader(std::span<const std::uint8_t> first, std::uint64_t storedSize, ContainerHeader& out);
 
 // The output capacity the save paths reserve for a source of L bytes.
 std::uint64_t ContainerCapacityFor(std::uint32_t length, std::uint32_t chunkSize);

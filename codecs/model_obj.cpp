@@ -144,6 +144,7 @@ LineKind KindOf(const char* line, const char* end) {
 // runs are.
 struct TextGroup {
     std::uint64_t firstByte = 0;
+    std::uint64_t firstLine = 0;  // 1-based
     std::uint64_t vertexCount = 0;
     std::uint64_t triangleCount = 0;
 };
@@ -157,7 +158,7 @@ class Grouping {
 public:
     Grouping(bool vertexRunsOpenGroups, std::size_t limit) : runsOpen_(vertexRunsOpenGroups), limit_(limit) {}
 
-    void Line(LineKind kind, std::uint64_t start, bool lastLine) {
+    void Line(LineKind kind, std::uint64_t start, std::uint64_t lineNumber, bool lastLine) {
         for (;;) {
             switch (state_) {
                 case State::SeekVertex:
@@ -167,7 +168,7 @@ public:
                         state_ = State::Done;
                         return;
                     }
-                    current_ = TextGroup{start, 1, 0};
+                    current_ = TextGroup{start, lineNumber, 1, 0};
                     state_ = State::InVertices;
                     return;
                 case State::InVertices:
@@ -249,8 +250,10 @@ float ToFloat(double value) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The longest leading decimal number of a field: optional sign, digits,
-// optional fraction, optional exponent. A field that forms none reads as 0.
-float ParseNumber(const char* begin, const char* end) {
+// optional fraction, optional exponent. Gives where the number ends (`begin`
+// when the field forms none).
+const char* ParseNumber(const char* begin, const char* end, float& out) {
+    out = 0.0f;
     const char* p = begin;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -258,10 +261,10 @@ float ParseNumber(const char* begin, const char* end) {
         ++p;
     }
     // Only decimal forms count (no "inf", "nan" or a second sign).
-    if (p == end || !(IsDigit(*p) || (*p == '.' && p + 1 < end && IsDigit(p[1])))) return 0.0f;
+    if (p == end || !(IsDigit(*p) || (*p == '.' && p + 1 < end && IsDigit(p[1])))) return begin;
     double value = 0.0;
     const auto [stop, ec] = std::from_chars(p, end, value, std::chars_format::general);
-    if (ec == std::errc::invalid_argument) return 0.0f;
+    if (ec == std::errc::invalid_argument) return begin;
     if (ec == std::errc::result_out_of_range) {
         // Beyond the double range: tiny when the exponent is negative, huge
         // otherwise (a field of at most 31 characters cannot overflow or
@@ -270,7 +273,8 @@ float ParseNumber(const char* begin, const char* end) {
         const bool tiny = e != stop && e + 1 < stop && e[1] == '-';
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
-    return ToFloat(negative ? -value : value);
+    out = ToFloat(negative ? -value : value);
+    return stop;
 }
 
 // The next line feed in [p, end), or null.
@@ -278,11 +282,14 @@ const char* FindLineFeed(const char* p, const char* end) {
     return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
 }
 
+enum class VertexLine { Ok, NumberTooLong, NotNumbers };
+
 // Reads the three numbers of the vertex line [line, end). Fields are separated
-// by spaces (0x20) only and never reach past the line; a missing field reads as
-// 0, the third ends at a carriage return too. False when a field is longer than
-// kMaxObjNumberText.
-bool ParseVertexLine(const char* line, const char* end, std::array<float, 3>& out) {
+// by spaces (0x20) only and never reach past the line; the third ends at a
+// carriage return too, and whatever follows it is not read. Each of the three
+// fields must be there and be one decimal number as a whole (optional sign,
+// digits, fraction, exponent) of at most kMaxObjNumberText characters.
+VertexLine ParseVertexLine(const char* line, const char* end, std::array<float, 3>& out) {
     const char* p = line + 1;  // past the leading v
     for (int field = 0; field < 3; ++field) {
         while (p < end && *p == ' ') ++p;
@@ -292,10 +299,11 @@ bool ParseVertexLine(const char* line, const char* end, std::array<float, 3>& ou
         } else {
             while (p < end && *p != ' ' && *p != '\r') ++p;
         }
-        if (static_cast<std::size_t>(p - start) > kMaxObjNumberText) return false;
-        out[static_cast<std::size_t>(field)] = ParseNumber(start, p);
+        if (static_cast<std::size_t>(p - start) > kMaxObjNumberText) return VertexLine::NumberTooLong;
+        if (start == p || ParseNumber(start, p, out[static_cast<std::size_t>(field)]) != p)
+            return VertexLine::NotNumbers;
     }
-    return true;
+    return VertexLine::Ok;
 }
 
 }  // namespace
@@ -498,14 +506,14 @@ Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<Vert
     Grouping strict(false, all.size());
     Grouping byRuns(true, filled.size());
     const char* line = begin;
-    for (;;) {
+    for (std::uint64_t lineNumber = 1;; ++lineNumber) {
         const char* feed = FindLineFeed(line, end);
         const bool last = feed == nullptr;
         const char* lineEnd = last ? end : feed;
         const LineKind kind = KindOf(line, lineEnd);
         const auto start = static_cast<std::uint64_t>(line - begin);
-        strict.Line(kind, start, last);
-        byRuns.Line(kind, start, last);
+        strict.Line(kind, start, lineNumber, last);
+        byRuns.Line(kind, start, lineNumber, last);
         if (last || (strict.Overflowed() && byRuns.Overflowed())) break;
         line = feed + 1;
     }
@@ -533,7 +541,12 @@ Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<Vert
         const char* p = begin + tg.firstByte;
         for (std::uint32_t j = 0; j < g.vertexCount; ++j) {
             const char* feed = FindLineFeed(p, end);
-            if (!ParseVertexLine(p, feed == nullptr ? end : feed, g.vertices[j])) return Outcome::Fail(Msg::ImportFailed);
+            switch (ParseVertexLine(p, feed == nullptr ? end : feed, g.vertices[j])) {
+                case VertexLine::Ok: break;
+                case VertexLine::NumberTooLong: return Outcome::Fail(Msg::ImportFailed);
+                case VertexLine::NotNumbers:
+                    return Outcome::Fail(Msg::ObjVertexNotNumbers, {std::to_string(tg.firstLine + j)});
+            }
             p = feed == nullptr ? end : feed + 1;
         }
     }

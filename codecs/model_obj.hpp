@@ -99,6 +99,7 @@ std::string ObjHeaderLine();
 // Limits of the text the import reads.
 inline constexpr std::size_t kMaxObjNumberText = 31;  // characters of one number of a vertex line
 
+
 // The groups of an OBJ text that the import writes back, with their vertices
 // read. Lines are told apart by their first byte: v (vertex lines, so vt and
 // vn lines count too), f (face lines), anything else. A group is a run of
@@ -108,13 +109,15 @@ inline constexpr std::size_t kMaxObjNumberText = 31;  // characters of one numbe
 // vertex lines opens a group (faces counted up to the next such run, possibly
 // none, as the export writes a buffer with fewer than three indices) fits, the
 // latter is used. Each vertex line gives three numbers, separated by spaces
-// only: the longest leading decimal number of each field counts (optional
-// sign, digits, fraction, exponent; none reads as 0; missing fields read as
-// 0); the third field also ends at a carriage return.
+// only; each field must be one decimal number as a whole (optional sign,
+// digits, fraction, exponent); the third field also ends at a carriage return
+// and anything after it is not read.
 //
 // Refused with "导入失败！\n " when neither grouping fits (group count or a
 // group's vertex count differs from the buffers') or a number text is longer
-// than kMaxObjNumberText.
+// than kMaxObjNumberText; refused with Msg::ObjVertexNotNumbers (the line, 1-based) when a vertex line
+// of the grouping used does not hold three numbers (see ParseVertexLine: each
+// field one whole decimal number, "v 1 2" and "v 0 -0 abc" are refused).
 Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<VertexBufferBlock>& buffers,
                       std::vector<MeshGroup>& groups);
 

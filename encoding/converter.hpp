@@ -54,7 +54,9 @@ Outcome RunConverter(const std::filesystem::path& converter, BlockFormat format,
                      const std::filesystem::path& outputFolder, std::chrono::milliseconds timeLimit);
 
 // EncodeWithConverter's external path: the raster goes to the converter as a
-// BMP; the `count` bytes that follow the header of its DDS output (which must
+// BMP as it is given, which is already on the full colour scale (the converter
+// quantises like any encoder, so it must not see the decoder's 247 for a full
+// channel; see formats/colour_scale.hpp); the `count` bytes that follow the header of its DDS output (which must
 // hold blocks of `format` at the raster's size) come back in `out`.
 Outcome EncodeWithExternalConverter(const std::filesystem::path& program, std::chrono::milliseconds timeLimit,
                                     const PictureRaster& raster, BlockFormat format, std::uint64_t count,

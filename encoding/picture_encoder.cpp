@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "codecs/colour_scale.hpp"
 #include "codecs/dds.hpp"
 #include "codecs/texture_pack.hpp"
 #include "encoding/converter.hpp"
@@ -39,7 +40,8 @@ Outcome BuiltinEncoder::EncodeChain(const PictureRaster& raster, std::uint32_t m
         return Outcome::Ok();
     }
     try {
-        std::vector<std::uint8_t> chain = EncodeMipChain(raster, CountedMipLevels(raster.width, mipLevelCount),
+        const PictureRaster full = ToFullColourScale(raster);
+        std::vector<std::uint8_t> chain = EncodeMipChain(full, CountedMipLevels(raster.width, mipLevelCount),
                                                          FormatOf(formatCode), quality_, threads_);
         if (chain.size() < *total) return Outcome::Fail(Msg::EncodeFailed);
         chain.resize(static_cast<std::size_t>(*total));
@@ -56,7 +58,8 @@ Outcome BuiltinEncoder::EncodeDdsFile(const PictureRaster& raster, BlockFormat f
     try {
         const std::uint32_t levels = FullMipCount(raster.width, raster.height);
         std::vector<std::uint8_t> file = DdsHeader(raster.width, raster.height, levels, format);
-        const std::vector<std::uint8_t> chain = EncodeMipChain(raster, levels, format, quality_, threads_);
+        const std::vector<std::uint8_t> chain =
+            EncodeMipChain(ToFullColourScale(raster), levels, format, quality_, threads_);
         file.insert(file.end(), chain.begin(), chain.end());
         dds = std::move(file);
     } catch (const std::bad_alloc&) {
@@ -73,12 +76,21 @@ Outcome ConverterEncoder::EncodeChain(const PictureRaster& raster, std::uint32_t
         out.clear();
         return Outcome::Ok();
     }
-    return EncodeWithExternalConverter(program_, timeLimit_, raster, FormatOf(formatCode), *total, out);
+    try {
+        return EncodeWithExternalConverter(program_, timeLimit_, ToFullColourScale(raster), FormatOf(formatCode), *total,
+                                           out);
+    } catch (const std::bad_alloc&) {
+        return Outcome::Fail(Msg::EncodeFailed);
+    }
 }
 
 Outcome ConverterEncoder::EncodeDdsFile(const PictureRaster& raster, BlockFormat format,
                                         std::vector<std::uint8_t>& dds) const {
-    return ConvertToDdsFile(program_, timeLimit_, raster, format, dds);
+    try {
+        return ConvertToDdsFile(program_, timeLimit_, ToFullColourScale(raster), format, dds);
+    } catch (const std::bad_alloc&) {
+        return Outcome::Fail(Msg::EncodeFailed);
+    }
 }
 
 bool HasExternalConverter(const EncoderSettings& settings) {

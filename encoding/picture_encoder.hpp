@@ -3,6 +3,12 @@
 // Two encoders stand behind one interface: the built-in block encoder
 // (codecs/block_encoder.hpp), and the external texture converter
 // (encoding/converter.hpp), which does the work whenever its program exists.
+//
+// Rasters given to an encoder are on the decoder's colour scale (a decoded
+// picture, its BMP export, or a file edited from one): every encoder first
+// maps them to the full scale (ToFullColourScale, codecs/colour_scale.hpp), so
+// that an unchanged picture encodes back to the bits it was decoded from and
+// round trips do not darken it.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

@@ -29,15 +29,6 @@ Outcome RunAppend(SaveJob& job) {
 
     std::vector<std::uint8_t> oldIndex;
     if (Outcome same = CheckIndexUnchanged(job, SerializeTable(job), oldIndex); !same) return same;
-    std::uint64_t estimate = oldIndex.size();
-    for (const PlanItem& item : plan) {
-        const IndexRecord& r = RecordOf(job, item.entryNumber);
-        const std::uint64_t content =
-            item.entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item.entrySlot)].bytes().size() : r.size;
-        estimate += RoundUp64(content + 2048, 2048);
-    }
-    if (Outcome space = CheckFreeSpace(job, estimate); !space) return space;
-
     const int fd = files.OpenReadWrite(job.packagePath);
     if (fd < 0) return FileFailure(WithSystemError(Message(Msg::FsOpen, {packageName})), untouched);
     const auto size = files.Size(fd);
@@ -45,6 +36,13 @@ Outcome RunAppend(SaveJob& job) {
         const Outcome failed = FileFailure(WithSystemError(Message(Msg::FsRead, {packageName})), untouched);
         files.Close(fd);
         return failed;
+    }
+    // The new index and every entry at its largest stored form.
+    std::uint64_t estimate = oldIndex.size();
+    for (const PlanItem& item : plan) estimate += StoredSizeBound(job, fd, *size, item);
+    if (Outcome space = CheckFreeSpace(job, estimate); !space) {
+        files.Close(fd);
+        return space;
     }
     const std::uint64_t oldLength = *size;
     const std::filesystem::path indexTemp = job.indexPath.string() + kNewSuffix;

@@ -57,6 +57,18 @@ Outcome FileFailure(const Message& whatWithError, Msg consequence);
 // One line of the list of replacements left staged.
 Message KeptLine(std::uint32_t entryNumber, Message reason);
 
+// The most bytes the item's entry can take in the package when stored: its
+// content rounded up to 2048 plus 2048, or for a compressed entry its
+// container at zlib's worst case in the chunk size of its present container
+// (read from the package; 128, the worst, when it cannot be read).
+std::uint64_t StoredSizeBound(SaveJob& job, int packageFd, std::uint64_t packageSize, const PlanItem& item);
+
+// The most bytes the item's entry can take in the package when stored: its
+// content rounded up to 2048 plus 2048, or for a compressed entry its
+// container at zlib's worst case in the chunk size of its present container
+// (read from the package; 128, the worst, when it cannot be read).
+std::uint64_t StoredSizeBound(SaveJob& job, int packageFd, std::uint64_t packageSize, const PlanItem& item);
+
 // Refused when the file system lacks `needed` bytes.
 Outcome CheckFreeSpace(SaveJob& job, std::uint64_t needed);
 

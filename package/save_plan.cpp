@@ -57,6 +57,22 @@ Outcome FileFailure(const Message& whatWithError, Msg consequence) {
     return Outcome::Fail(Msg::SaveFailed, {whatWithError, consequence});
 }
 
+std::uint64_t StoredSizeBound(SaveJob& job, int packageFd, std::uint64_t packageSize, const PlanItem& item) {
+    const IndexRecord& r = RecordOf(job, item.entryNumber);
+    // Pictures are written over the content and keep its length.
+    const std::uint64_t content =
+        item.entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item.entrySlot)].bytes().size() : r.size;
+    if (r.compressed == 0) return RoundUp64(content + 2048, 2048);
+    std::uint32_t chunkSize = 128;
+    std::uint8_t first[12];
+    ContainerHeader header;
+    if (r.storedSize >= sizeof first && InBounds(packageSize, r.offset, sizeof first) &&
+        job.files->ReadAt(packageFd, first, sizeof first, r.offset) &&
+        ReadContainerHeader(first, r.storedSize, header))
+        chunkSize = header.chunkSize;
+    return ContainerSizeBound(RoundUp64(content, 4), chunkSize);
+}
+
 Outcome CheckFreeSpace(SaveJob& job, std::uint64_t needed) {
     const auto free = job.files->FreeSpace(job.folder);
     if (!free) return FileFailure(WithSystemError(Msg::FsQueryFreeSpace), Msg::SaveNothingWritten);

@@ -85,11 +85,8 @@ Outcome RunRepack(SaveJob& job) {
         if (!InBounds(*oldSize, r.offset, r.storedSize))
             return abandon(Outcome::Fail(Msg::SaveEntryOutside, {EntryNumberText(n), untouched}));
         needed += RoundUp64(r.storedSize, 2048);
-        if (const PlanItem* item = itemOf[n]) {
-            const std::uint64_t content =
-                item->entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item->entrySlot)].bytes().size() : r.size;
-            needed += 2 * RoundUp64(content + 2048, 2048);
-        }
+        // A replaced entry is held in the parts file and then in the new package.
+        if (const PlanItem* item = itemOf[n]) needed += 2 * StoredSizeBound(job, oldFd, *oldSize, *item);
     }
     if (Outcome space = CheckFreeSpace(job, needed); !space) return abandon(space);
 

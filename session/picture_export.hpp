@@ -19,7 +19,9 @@ enum class PictureFileKind { Bmp, Dds };
 //   Bmp: the decoded raster as a 32-bit top-down BMP (WriteRasterBmp).
 //   Dds: DXT5 with the full mip chain down to 1x1, whatever the picture's own
 //        format: made by the external converter when Plugins/texconv exists,
-//        else by the built-in encoder at the settings' quality.
+//        else by the built-in encoder at the settings' quality, in both cases
+//        from the decoded picture mapped to the full colour scale, so that a
+//        DDS imported back decodes to the picture that was exported.
 // Refusals: an empty message when the entry is not a texture pack or the
 // picture does not exist or does not fit the entry; "导出失败！\n " when the
 // file cannot be written; the converter's messages.

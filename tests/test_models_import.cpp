@@ -1,5 +1,6 @@
 // Model import: export and back, the line rules of the text, refusals that
 // change nothing, and the session-level import.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -116,6 +117,7 @@ struct LineCase {
     bool ok;
     std::array<float, 3> first{};   // OBJ order, as read
     std::array<float, 3> second{};
+    std::uint64_t badLine = 0;  // refused: the vertex line named by the message (0: "导入失败！")
 };
 
 TEST(ModelImport, LineRules) {
@@ -127,11 +129,18 @@ TEST(ModelImport, LineRules) {
     const std::vector<LineCase> cases = {
         {"LF line ends", "v 1000 2000 3000\nv 4 5 6\ng 1\nf 1 2 2\n", true, {1000, 2000, 3000}, {4, 5, 6}},
         {"CR LF and several spaces", "v    1000   2000    3000\r\nv  4 5 6\r\nf 1 2 2\r\n", true, {1000, 2000, 3000}, {4, 5, 6}},
-        {"signs, fractions, exponents", "v +1e3 -2.5E+3 .5\r\nv 1. -0 7e\r\nf 1 2 2\r\n", true, {1000, -2500, 0.5f}, {1, -0.0f, 7}},
-        {"longest leading number, none reads 0", "v 12abc 3.5.6 x\nv inf nan +-5\nf 1 2 2\n", true, {12, 3.5f, 0}, {0, 0, 0}},
-        {"tabs do not separate", "v 1\t2 3 4\nv 5 6 7\nf\n", true, {1, 3, 4}, {5, 6, 7}},
-        {"missing numbers read 0 and stay in their line", "v 1 2\nv 3\nf 1 2 2\n", true, {1, 2, 0}, {3, 0, 0}},
-        {"a short last line without line feed", "v 1 2 3\nv 4", true, {1, 2, 3}, {4, 0, 0}},
+        {"signs, fractions, exponents", "v +1e3 -2.5E+3 .5\r\nv 1. -0 7e0\r\nf 1 2 2\r\n", true, {1000, -2500, 0.5f}, {1, -0.0f, 7}},
+        {"anything after the third number is not read", "v 1 2 3 1.0\nv 4 5 6 x\r\nf 1 2 2\n", true, {1, 2, 3}, {4, 5, 6}},
+        // Fields that are not numbers as a whole, or missing, refuse the file and name the line.
+        {"a field that is not a number", "# c\nv 0 -0 abc\nv 1 2 3\nf 1 2 2\n", false, {}, {}, 2},
+        {"a number followed by other text", "v 12abc 2 3\nv 1 2 3\nf 1 2 2\n", false, {}, {}, 1},
+        {"two points", "v 1 3.5.6 3\nv 1 2 3\nf 1 2 2\n", false, {}, {}, 1},
+        {"inf and nan", "v 1 2 3\nv inf nan +-5\nf 1 2 2\n", false, {}, {}, 2},
+        {"an exponent without digits", "v 1 2 3\r\nv 1. -0 7e\r\nf 1 2 2\r\n", false, {}, {}, 2},
+        {"tabs do not separate", "v 1 2 3\nv 5\t6 7 8\nf\n", false, {}, {}, 2},
+        {"a missing z", "v 1 2\nv 3 4 5\nf 1 2 2\n", false, {}, {}, 1},
+        {"a missing z before CR", "v 1 2 3\r\nv 1 2\r\nf 1 2 2\r\n", false, {}, {}, 2},
+        {"a short last line without line feed", "v 1 2 3\nv 4", false, {}, {}, 2},
         {"vertex lines between the runs are skipped", "v 1 1 1\nv 2 2 2\n# note\nv 9 9 9\nf 1 2 2\n", true, {1, 1, 1}, {2, 2, 2}},
         {"face lines of any form, other lines anywhere",
          "# c\ng x\nv 1 2 3\nv 4 5 6\n\ng 001\nf 1/1/1 2/2/2 2/2/2\r\nfoo\r\n# 1 faces\r\n", true, {1, 2, 3}, {4, 5, 6}},
@@ -155,7 +164,12 @@ TEST(ModelImport, LineRules) {
         const Outcome o = ApplyModelObj(target, Text(c.text));
         ASSERT_EQ(o.ok, c.ok) << MessageText(o.message);
         if (!c.ok) {
-            EXPECT_EQ(o.code(), Msg::ImportFailed);
+            if (c.badLine == 0) {
+                EXPECT_EQ(o.code(), Msg::ImportFailed);
+            } else {
+                EXPECT_EQ(MessageBoxText(o.message),
+                          MessageBoxText(Message(Msg::ObjVertexNotNumbers, {std::to_string(c.badLine)})));
+            }
             EXPECT_EQ(target, model);
             continue;
         }
@@ -253,6 +267,13 @@ TEST(ModelImport, RefusalsChangeNothing) {
     WriteText(dir / "extra-vertex.obj", extraVertex);
     WriteText(dir / "long-number.obj", longNumber);
     WriteText(dir / "good.obj", good);
+    // A vertex line of the second group whose z is not a number.
+    std::string notNumber = good;
+    const std::size_t second = good.find("v  ", good.find("faces"));
+    notNumber.replace(second, good.find('\r', second) - second, "v  0 -0 abc");
+    const std::string notNumberLine =
+        std::to_string(1 + std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(second), '\n'));
+    WriteText(dir / "not-number.obj", notNumber);
 
     const struct {
         const char* what;
@@ -263,6 +284,7 @@ TEST(ModelImport, RefusalsChangeNothing) {
         {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", Msg::ImportFailed},
         {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", Msg::ImportFailed},
         {"number text too long", sample::entry0::kModel, dir / "long-number.obj", Msg::ImportFailed},
+        {"a coordinate that is not a number", sample::entry0::kModel, dir / "not-number.obj", Msg::ObjVertexNotNumbers},
         {"file missing", sample::entry0::kModel, dir / "none.obj", Msg::FileReadFailed},
         {"a folder", sample::entry0::kModel, dir, Msg::FileReadFailed},
         {"not a model", sample::entry0::kSoundBank, dir / "good.obj", Msg::NotModel},
@@ -278,6 +300,9 @@ TEST(ModelImport, RefusalsChangeNothing) {
         const Outcome o = ImportModel(t, c.entry, c.file);
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.code(), c.message);
+        if (c.message == Msg::ObjVertexNotNumbers) {
+            EXPECT_EQ(MessageText(o.message), MessageText(Message(Msg::ObjVertexNotNumbers, {notNumberLine})));
+        }
         EXPECT_FALSE(AnythingStaged(t));
         EXPECT_FALSE(t.flags.saveEnabled);
         EXPECT_EQ(t.currentEntryNumber, sample::entry0::kPackRaw);

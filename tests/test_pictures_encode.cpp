@@ -12,6 +12,7 @@
 #include "package/picture_apply.hpp"
 #include "session/picture_export.hpp"
 #include "base/messages.hpp"
+#include "codecs/colour_scale.hpp"
 #include "tests/test_pictures_support.hpp"
 
 namespace vantrel::test {
@@ -121,13 +122,15 @@ TEST(PicturesEncode, PackGetsExactlyTheCountedLevels) {
         h.height = c.h;
         h.mipLevelCount = c.levels;
         ASSERT_EQ(out.size(), MipChainSize(h)) << c.format << " " << c.w << "x" << c.h << " m" << c.levels;
-        // The bytes are the levels laid out in whole blocks, cut at that size.
+        // The bytes are the levels of the picture on the full colour scale
+        // laid out in whole blocks, cut at that size.
         const BlockFormat f = c.format == 6 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
-        const Bytes chain = EncodeMipChain(source, CountedMipLevels(c.w, c.levels), f, s.settings.encoder.quality, 1);
+        const PictureRaster full = ToFullColourScale(source);
+        const Bytes chain = EncodeMipChain(full, CountedMipLevels(c.w, c.levels), f, s.settings.encoder.quality, 1);
         EXPECT_TRUE(std::equal(out.begin(), out.end(), chain.begin())) << c.w << "x" << c.h;
         if (!out.empty()) {
             Bytes level0(BlockLevelSize(c.w, c.h, f));
-            EncodeLevel(source, f, s.settings.encoder.quality, level0.data());
+            EncodeLevel(full, f, s.settings.encoder.quality, level0.data());
             const std::size_t n = std::min(out.size(), level0.size());
             EXPECT_TRUE(std::equal(level0.begin(), level0.begin() + static_cast<std::ptrdiff_t>(n), out.begin()));
         }
@@ -206,9 +209,9 @@ TEST(PicturesExport, DdsIsAStandardDxt5FileWithTheFullChain) {
     EXPECT_EQ(dds.size(), 128u + 128 + 32 + 16 + 16 + 16);
     DdsInfo info;
     ASSERT_EQ(ReadDdsHeader(dds.data(), dds.size(), info), DdsProblem::None);
-    // The chain is the decoded picture's, encoded as DXT5.
+    // The chain is the decoded picture's, on the full colour scale, encoded as DXT5.
     const auto picture = DecodePicture(s.current, 2);
-    const Bytes chain = EncodeMipChain(*picture, 5, BlockFormat::Dxt5, s.settings.encoder.quality, 1);
+    const Bytes chain = EncodeMipChain(ToFullColourScale(*picture), 5, BlockFormat::Dxt5, s.settings.encoder.quality, 1);
     EXPECT_TRUE(std::equal(dds.begin() + 128, dds.end(), chain.begin(), chain.end()));
 }
 

@@ -77,6 +77,72 @@ TEST(StoreSettings, NewSectionAndUnixLineEnds) {
     EXPECT_EQ(Text(dir.path() / "vantrel.ini"), "[A]\nk=v\n[ToolSet]\nPACKMODE=1\n");
 }
 
+// Reading and writing split lines the same way: every line keeps its own
+// line end, and a value set through the commands reads back after any
+// number of writes, without adding sections.
+TEST(StoreSettings, LineEndsAreKeptAndValuesStick) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "[ToolSet]\r\nPACKMODE=0\r\nlanguage=0\r\n"},
+        {"LF", "[ToolSet]\nPACKMODE=0\nlanguage=0\n"},
+        {"mixed", "; notes\n[ToolSet]\r\nPACKMODE=0\nlanguage=0\r\n[LINKDATA0]\nDATA00001=a\r\n"},
+        {"CR CR LF section", "; notes\n[ToolSet\r\r\nPACKMODE=0\n"},
+        {"CR CR LF key", "[ToolSet]\nPACKMODE=0\r\r\nlanguage=0\n"},
+        {"lone CR", "[A]\rk=v\n[ToolSet]\rPACKMODE=0\n"},
+        {"no last line end", "[A]\r\nk=v\n[ToolSet]\r\nPACKMODE=0"},
+        {"no last line end, no section", "[A]\nk=v"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "vantrel.ini";
+        WriteText(file, c.text);
+        // Reading and writing back unchanged gives the same bytes.
+        const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+        EXPECT_EQ(IniFile::Parse(bytes).Serialize(), bytes);
+
+        PackageSession s;
+        SetToolsFolder(s, dir.path());
+        for (int round = 0; round < 3; ++round) {
+            for (int value : {1, 0, 1}) {
+                SetPackMode(s, value);
+                SetLanguage(s, 1 - value);
+                PackageSession fresh;
+                SetToolsFolder(fresh, dir.path());
+                ReadSettings(fresh);
+                EXPECT_EQ(fresh.settings.packMode, value) << "round " << round;
+                EXPECT_EQ(fresh.settings.language, 1 - value) << "round " << round;
+            }
+        }
+        // The lines already there keep their line ends; no section was added twice.
+        const std::string after = Text(file);
+        std::size_t sections = 0;
+        for (std::size_t at = after.find("[ToolSet]"); at != std::string::npos; at = after.find("[ToolSet]", at + 1))
+            ++sections;
+        EXPECT_LE(sections, 1u) << after;
+        const std::size_t firstBreak = c.text.find('\n');
+        if (firstBreak != std::string::npos) {
+            EXPECT_EQ(after.substr(0, firstBreak + 1), c.text.substr(0, firstBreak + 1));
+        }
+        for (const char* line : {"[A]\rk=v\n", "[ToolSet\r\r\n", "DATA00001=a\r\n", "; notes\n"}) {
+            if (c.text.find(line) != std::string::npos) {
+                EXPECT_NE(after.find(line), std::string::npos) << line;
+            }
+        }
+    }
+    // Values that could not read back as given are refused.
+    IniFile ini;
+    EXPECT_FALSE(ini.Set("ToolSet", "PACKMODE", "1\r\n[ToolSet]"));
+    EXPECT_FALSE(ini.Set("Tool]Set", "PACKMODE", "1"));
+    EXPECT_FALSE(ini.Set("ToolSet", "A=B", "1"));
+    EXPECT_FALSE(ini.Set("ToolSet", "PACKMODE", " 1"));
+    EXPECT_TRUE(ini.Serialize().empty());
+}
+
 TEST(StoreSettings, ReadsUtf16AndUtf8WithBom) {
     const std::string name = "主角の剣";
     // UTF-16LE with BOM.

@@ -147,7 +147,7 @@ void BM_DecodeAlone(benchmark::State& state) {
         state.SkipWithError("open refused");
         return;
     }
-    if (!SelectItem(s, s.openEntryCount, 1)) state.SkipWithError("select refused");
+    if (!SelectItem(s, s.openEntryCount(), 1)) state.SkipWithError("select refused");
     for (auto _ : state) {
         auto raster = DecodePicture(s.current, 1);
         benchmark::DoNotOptimize(raster);

@@ -22,7 +22,7 @@
 
 #include "codecs/bmp.hpp"
 #include "codecs/dds.hpp"
-#include "encoding/picture_encoder.hpp"
+#include "codecs/block_encoder.hpp"
 #include "base/file_io.hpp"
 
 namespace fs = std::filesystem;
@@ -73,7 +73,11 @@ int main(int argc, char** argv) {
             for (std::uint64_t i = 0; i < chain; ++i) dds.push_back(static_cast<std::uint8_t>(7 * i + 3));
         }
     } else {
-        if (!BuiltinEncoder(EncodeQuality::Fast, 1).EncodeDdsFile(raster, format, dds)) return 5;
+        // A converter takes its BMP as it is: the built-in block encoder, no colour mapping.
+        const std::uint32_t levels = FullMipCount(raster.width, raster.height);
+        dds = DdsHeader(raster.width, raster.height, levels, format);
+        const auto chain = EncodeMipChain(raster, levels, format, EncodeQuality::Fast, 1);
+        dds.insert(dds.end(), chain.begin(), chain.end());
     }
     return WriteWholeFile(output, dds) ? 0 : 5;
 }
