@@ -92,7 +92,9 @@ TEST(SaveKill, KilledSavesLeaveOldOrNewContent) {
         const fs::path package = m.package == 5 ? folder.MusicLink() : folder.Package(m.package);
         std::chrono::microseconds typical{0};
         int killed = 0;
-        for (int attempt = 0; attempt < 9; ++attempt, ++round) {
+        // At least 9 runs; more while too few were cut short, as a loaded
+        // machine makes the first run's time a poor guide.
+        for (int attempt = 0; attempt < 9 || (killed <= 2 && attempt < 30); ++attempt, ++round) {
             std::vector<std::string> args{"apply", package.string(), "--tables", tables};
             args.insert(args.end(), m.extra.begin(), m.extra.end());
             std::vector<Bytes> fresh = committed;
@@ -111,7 +113,12 @@ TEST(SaveKill, KilledSavesLeaveOldOrNewContent) {
             } else {
                 const auto delay = std::chrono::microseconds(
                     static_cast<std::int64_t>(static_cast<double>(typical.count()) * (rng.Next() % 1000) / 800.0));
-                killed += RunAndKill(args, delay) ? 1 : 0;
+                if (RunAndKill(args, delay)) {
+                    ++killed;
+                } else {
+                    // The save finished first: aim earlier next time.
+                    typical = typical * 3 / 4;
+                }
             }
             const std::vector<Bytes> now = AllContents(folder, m.package);  // the open settles the folder
             ASSERT_EQ(now.size(), committed.size());
