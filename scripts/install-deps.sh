@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (idempotent).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsquish-dev libstb-dev libcli11-dev
+packages=(cmake ninja-build g++ pkg-config zlib1g-dev libdeflate-dev libsquish-dev libstb-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 
 #include "store/bytes.hpp"
 #include "store/file_io.hpp"
+#include "store/inflate.hpp"
 #include "store/messages.hpp"
 #include "store/parallel.hpp"
 
@@ -92,9 +93,10 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
             std::memcpy(target, stored.data() + c.dataPos, c.dataLength);
             return;
         }
-        uLongf produced = c.maxOut;
-        const int rc = ::uncompress(target, &produced, stored.data() + c.dataPos, c.dataLength);
-        if (rc != Z_OK || produced < c.minOut) failed.store(true, std::memory_order_relaxed);
+        std::size_t produced = 0;
+        if (!InflateChunk(target, c.maxOut, stored.data() + c.dataPos, c.dataLength, produced) ||
+            produced < c.minOut)
+            failed.store(true, std::memory_order_relaxed);
     };
     const unsigned useThreads = plan.size() >= kParallelChunkThreshold ? threads : 1;
     ParallelFor(plan.size(), useThreads, unpackOne);

@@ -482,7 +482,19 @@ Outcome SaveChanges(PackageSession& session, const SaveOptions& options) {
     } else {
         ran = RunSave(job);
     }
-    return FinishSave(session, job, ran);
+    const Outcome done = FinishSave(session, job, ran);
+    if (options.finished) options.finished(done);
+    ReleaseRetiredFiles(job);
+    return done;
+}
+
+SaveJob::~SaveJob() { ReleaseRetiredFiles(*this); }
+
+void ReleaseRetiredFiles(SaveJob& job) {
+    if (job.retiredFd < 0) return;
+    SaveFiles& files = job.files != nullptr ? *job.files : SaveFiles::System();
+    files.Close(job.retiredFd);
+    job.retiredFd = -1;
 }
 
 }  // namespace vantrel

@@ -49,10 +49,17 @@ struct SaveOptions {
     // Set from any thread to stop a full repack before it switches the files.
     const std::atomic<bool>* cancel = nullptr;
     SaveFiles* files = nullptr;  // default: the real file system
+    // Called by SaveChanges with the final outcome once the save is done,
+    // before the files the save retired are let go (see ReleaseRetiredFiles).
+    std::function<void(const Outcome&)> finished;
 };
 
 // One save in flight.
 struct SaveJob {
+    SaveJob() = default;
+    SaveJob(const SaveJob&) = delete;
+    SaveJob& operator=(const SaveJob&) = delete;
+    ~SaveJob();  // releases retired files a caller did not release
     // Taken by BeginSave.
     SaveMode mode = SaveMode::Append;
     bool musicLink = false;
@@ -78,14 +85,21 @@ struct SaveJob {
     std::array<bool, kStagingSlots> entrySaved{};
     std::array<bool, kStagingSlots> pictureSaved{};
     bool tableWritten = false;       // the new table is on disk
+    // The replaced package file, kept open across the switch: the file system
+    // frees its blocks only when it is closed, which ReleaseRetiredFiles does
+    // after the save has been reported done.
+    int retiredFd = -1;
     std::vector<std::string> kept;   // "entry: reason" for replacements left staged
 };
 
 Outcome BeginSave(PackageSession& session, const SaveOptions& options, SaveJob& job);
 Outcome RunSave(SaveJob& job);
 Outcome FinishSave(PackageSession& session, SaveJob& job, const Outcome& ran);
+// Closes the files a finished save retired (the old package of a repack).
+void ReleaseRetiredFiles(SaveJob& job);
 
-// The Save command: Begin, Run (full mode on a worker thread), Finish.
+// The Save command: Begin, Run (full mode on a worker thread), Finish, the
+// `finished` callback, then ReleaseRetiredFiles.
 Outcome SaveChanges(PackageSession& session, const SaveOptions& options = {});
 
 // The chunk size of an entry's existing container, read in the container's
