@@ -37,10 +37,10 @@ bool InflateChunk(std::uint8_t* target, std::size_t limit, const std::uint8_t* s
         produced = written;
         return true;
     }
-    // libdeflate refuses a few streams zlib takes (its decoder tables are
-    // stricter about some unusual Huffman codes): let zlib decide those, so
-    // that the answer is always zlib's. Damaged chunks are rare; the cost is
-    // only paid for them.
+    // A refusal is always zlib's own answer: whatever libdeflate refuses
+    // (damaged data, too little room, or a stream its decoder is stricter
+    // about than zlib's) is inflated again by zlib, which decides. Refused
+    // chunks are rare, so the second pass costs nothing in practice.
     return InflateChunkZlib(target, limit, source, sourceLength, produced);
 }
 
