@@ -1,5 +1,10 @@
 // apply and repack: stage replacements the way the editor's imports do, then
 // save once.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <iostream>
 #include <map>
 
@@ -49,6 +54,34 @@ bool ParseReplacement(const std::string& text, bool withSubItem, Replacement& ou
            ParseNumber(target.substr(colon + 1), out.subItem);
 }
 
+// Lets the package a repack replaced go without making the user wait for the
+// file system to free its blocks: a child process keeps the file open until
+// vantrel-cli has exited and only then closes it. Without a child the file is
+// closed here.
+void ReleaseAfterExit(int fd) {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC) != 0) {
+        ::close(fd);
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only the old package and the read end stay open; the read ends when
+        // vantrel-cli exits and its write end closes.
+        const int low = wake[0] < fd ? wake[0] : fd, high = wake[0] < fd ? fd : wake[0];
+        if (low > 0) ::close_range(0, static_cast<unsigned>(low - 1), 0);
+        if (high > low + 1) ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
+        ::close_range(static_cast<unsigned>(high + 1), UINT_MAX, 0);
+        char byte = 0;
+        while (::read(wake[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(wake[0]);
+    ::close(fd);  // the child's copy keeps the file
+    if (child < 0) ::close(wake[1]);
+}
+
 // Runs the save with a progress bar and prints its outcome.
 void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     ProgressBar bar;
@@ -59,6 +92,7 @@ void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     };
     // The bar goes once the save is done, before the old package is let go.
     options.finished = [&bar](const Outcome&) { bar.Done(); };
+    options.handOverRetired = ReleaseAfterExit;
     const Outcome saved = SaveChanges(session, options);
     bar.Done();
     if (!saved) {

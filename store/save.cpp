@@ -484,6 +484,10 @@ Outcome SaveChanges(PackageSession& session, const SaveOptions& options) {
     }
     const Outcome done = FinishSave(session, job, ran);
     if (options.finished) options.finished(done);
+    if (options.handOverRetired && job.retiredFd >= 0) {
+        options.handOverRetired(job.retiredFd);
+        job.retiredFd = -1;
+    }
     ReleaseRetiredFiles(job);
     return done;
 }

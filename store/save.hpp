@@ -52,6 +52,10 @@ struct SaveOptions {
     // Called by SaveChanges with the final outcome once the save is done,
     // before the files the save retired are let go (see ReleaseRetiredFiles).
     std::function<void(const Outcome&)> finished;
+    // When set, SaveChanges hands each file the save retired to it after
+    // `finished` instead of closing it; the receiver must close it (a
+    // command-line tool that is about to exit can let a child process do it).
+    std::function<void(int fd)> handOverRetired;
 };
 
 // One save in flight.
