@@ -24,6 +24,7 @@ inline constexpr const char* kCheckMusicTable = "BGMLINK.G1L 的声音偏移表�
 inline constexpr const char* kCheckMusicStream = "声音的头或数据超出了文件，或不以 KOVS 开头";
 
 // Remarks (not damage)
+inline constexpr const char* kCheckOverlap = "存储位置与另一条目重叠：条目 ";  // followed by its number
 inline constexpr const char* kCheckTinyEntry = "条目不足 5 字节，编辑器不读取它";
 inline constexpr const char* kCheckTypeDisagrees = "类型表与内容不符：";  // followed by both descriptions
 

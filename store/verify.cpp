@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -46,6 +47,12 @@ std::string NumberList(const std::vector<std::uint32_t>& numbers) {
         text += (i ? ", " : "") + std::to_string(numbers[i]);
     if (numbers.size() > kListedNumbers) text += ", …（共 " + std::to_string(numbers.size()) + " 个）";
     return text;
+}
+
+// Entry numbers as the editor shows them: at least five digits.
+std::string EntryNumberLabel(std::uint32_t n) {
+    std::string text = std::to_string(n);
+    return text.size() < 5 ? std::string(5 - text.size(), '0') + text : text;
 }
 
 std::string CodeText(std::uint32_t code, std::uint32_t subItems) {
@@ -261,6 +268,27 @@ VerifyReport VerifyPackage(const VerifyInput& input, unsigned threads, const Ver
         }
     });
     ::close(fd);
+
+    // Stored bytes shared by two entries: the package file allows it, but it
+    // is worth a look (a save never writes it).
+    std::vector<std::uint32_t> byOffset;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (input.records[i].storedSize > 0 && InBounds(fileSize, input.records[i].offset, input.records[i].storedSize))
+            byOffset.push_back(i);
+    std::sort(byOffset.begin(), byOffset.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return input.records[a].offset != input.records[b].offset ? input.records[a].offset < input.records[b].offset
+                                                                  : a < b;
+    });
+    std::uint64_t reach = 0;
+    std::uint32_t reacher = 0;
+    for (const std::uint32_t i : byOffset) {
+        const IndexRecord& r = input.records[i];
+        if (reach > r.offset) results[i].remarks.push_back(msg::kCheckOverlap + EntryNumberLabel(reacher + 1));
+        if (static_cast<std::uint64_t>(r.offset) + r.storedSize > reach) {
+            reach = static_cast<std::uint64_t>(r.offset) + r.storedSize;
+            reacher = i;
+        }
+    }
 
     for (std::uint32_t i = 0; i < count; ++i) {
         EntryResult& r = results[i];

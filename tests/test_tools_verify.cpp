@@ -149,6 +149,17 @@ TEST(Verify, EachKindOfDamageIsFoundAtItsEntry) {
     }
 }
 
+TEST(Verify, SharedStoredBytesAreARemark) {
+    DamagedGame d(nullptr, [](DamagedGame& g) { g.Record(e0::kMusic, 0, g.RecordWord(e0::kMotion, 0) + 1000); });
+    const VerifyReport report = d.Verify();
+    EXPECT_TRUE(report.Clean()) << FindingsText(report);
+    bool found = false;
+    for (const auto& f : report.findings)
+        found = found || (f.entryNumber == e0::kMusic && !f.damaged &&
+                          f.what == std::string(msg::kCheckOverlap) + "00010");
+    EXPECT_TRUE(found) << FindingsText(report);
+}
+
 TEST(Verify, MusicLinkStreamOutsideTheFile) {
     SampleFolder folder;
     Bytes file = ReadAll(folder.MusicLink());
