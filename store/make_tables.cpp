@@ -34,7 +34,11 @@ struct Division {
     bool Reaches(std::uint32_t k, std::size_t i) const {
         return RoundUp64(static_cast<std::uint64_t>(records[i].offset) + records[i].storedSize, 2048) >= sizes[k];
     }
-    bool Starts(std::size_t i) const { return !firstAtZero || records[i].offset == 0; }
+    // Whether a non-empty segment may start at record i (past the last record
+    // none can).
+    bool Starts(std::size_t i) const {
+        return i < records.size() && (!firstAtZero || records[i].offset == 0);
+    }
 
     // The range of segment starts i for a segment [i, j) of package k: i in
     // [lo, hi], and Starts(i) when the package file is not empty.
