@@ -81,6 +81,13 @@
     X(ProgressFixOffsets, false, "修复数据块偏移")                                                             \
     X(ProgressWriteSound, false, "写入声音  {0}")                                                              \
     X(ProgressWriteFile, false, "写入 {0}")                                                                    \
+    /* The type-table maker */                                                                                 \
+    X(TablesPackageUnreadable, true, "数据包文件读取失败：{0}")                                                \
+    X(TablesCountsTooLarge, true,                                                                              \
+      "现有类型表的条目总数超出了索引文件 LINKDATA.IDX 的记录数，无法按其划分数据包！")                       \
+    X(TablesAmbiguous, true,                                                                                   \
+      "无法仅凭数据包文件确定索引记录属于哪个数据包（有多种或没有可能的划分）；请提供与游戏版本对应的类型表。") \
+    X(TablesWriteFailed, true, "类型表写入失败：{0}")                                                          \
     /* Models and sound streams */                                                                             \
     X(NotModel, true, "所选条目不是模型！")                                                                    \
     X(ModelDamagedExport, true, "模型数据已损坏，无法导出！")                                                  \

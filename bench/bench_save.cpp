@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -153,22 +154,30 @@ void BM_CopyFlushAndReplace(benchmark::State& state) {
     fs::remove(older);
 }
 
+// Timed until the save is reported done (the user's wait); the release of
+// the old package's blocks that follows is shown apart as release_ms.
 void BM_RepackPackage(benchmark::State& state) {
     const Game& g = AllGames().Get(kGiBEntries);
-    double peak = 0;
+    double peak = 0, release = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         PackageSession s;
         Open(s, g);
         ResetPeakMemory();
         const double base = PeakMemory();
-        state.ResumeTiming();
         SaveOptions options;
         options.mode = SaveMode::Full;
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point done;
+        options.finished = [&](const Outcome&) { done = Clock::now(); };
+        const auto start = Clock::now();
         if (!SaveChanges(s, options).ok) state.SkipWithError("repack failed");
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(done - start).count());
+        release += std::chrono::duration<double, std::milli>(end - done).count();
         peak = std::max(peak, PeakMemory() - base);
     }
     state.counters["peak_rss_growth_MiB"] = peak / (1024.0 * 1024.0);
+    state.counters["release_ms"] = release / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(g.package)));
 }
 
@@ -213,7 +222,7 @@ void BM_AppendOneEntry(benchmark::State& state) {
 BENCHMARK(BM_CopyPackageWithCp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPackageWithCpAndFlush)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFlushAndReplace)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepackPackage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepackPackage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepackWithOneReplacement)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendOneEntry)
     ->Arg(kSmallEntries)

@@ -1,8 +1,11 @@
 // Reading entries (beside a bare zlib loop over the same chunks, one and two
-// threads), writing containers, and opening a package of 100,000 entries.
+// threads), the chunk inflater against zlib's uncompress side by side on one
+// core, writing containers, and opening a package of 100,000 entries.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "base/bytes.hpp"
@@ -12,6 +15,7 @@
 #include "package/package.hpp"
 #include "session/entry.hpp"
 #include "session/settings.hpp"
+#include "codecs/inflate.hpp"
 #include "tools/sample/sample_game.hpp"
 
 namespace {
@@ -65,6 +69,47 @@ void BM_BareUncompressLoop(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.content.size()));
 }
 BENCHMARK(BM_BareUncompressLoop)->Arg(8)->Arg(256)->UseRealTime();
+
+// The same chunks through zlib's uncompress and through the reader's
+// inflater, one core, alternating within each iteration: both rates and their
+// ratio as counters. The outputs must be byte-identical to the content.
+void BM_InflateSideBySide(benchmark::State& state) {
+    const Fixture& f = Get(static_cast<int>(state.range(0)));
+    const std::uint32_t n = LoadLE32(f.stored.data() + 4);
+    std::vector<std::uint8_t> outZlib(f.content.size()), outFast(f.content.size());
+    using Clock = std::chrono::steady_clock;
+    auto loop = [&](std::vector<std::uint8_t>& out, bool fast) {
+        std::uint64_t p = RoundUp64(12 + 4ull * n, 128);
+        bool ok = true;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t len = LoadLE32(f.stored.data() + 12 + 4ull * i);
+            const std::size_t at = static_cast<std::size_t>(f.chunk) * i;
+            const std::size_t limit = std::min<std::size_t>(f.chunk, out.size() - at);
+            std::size_t got = 0;
+            ok = ok && (fast ? InflateChunk(out.data() + at, limit, f.stored.data() + p + 4, len - 4, got)
+                             : InflateChunkZlib(out.data() + at, limit, f.stored.data() + p + 4, len - 4, got));
+            p += RoundUp64(len, 128);
+        }
+        benchmark::DoNotOptimize(out.data());
+        return ok;
+    };
+    double zlibSeconds = 0, fastSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const bool zlibOk = loop(outZlib, false);
+        auto t1 = Clock::now();
+        const bool fastOk = loop(outFast, true);
+        auto t2 = Clock::now();
+        zlibSeconds += std::chrono::duration<double>(t1 - t0).count();
+        fastSeconds += std::chrono::duration<double>(t2 - t1).count();
+        if (!zlibOk || !fastOk || outZlib != f.content || outFast != f.content) state.SkipWithError("outputs differ");
+    }
+    const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(f.content.size());
+    state.counters["zlib_MiBps"] = bytes / zlibSeconds / (1024.0 * 1024.0);
+    state.counters["libdeflate_MiBps"] = bytes / fastSeconds / (1024.0 * 1024.0);
+    state.counters["speedup"] = zlibSeconds / fastSeconds;
+}
+BENCHMARK(BM_InflateSideBySide)->Arg(8)->Arg(256)->UseRealTime();
 
 void BM_UnpackContainer(benchmark::State& state) {
     const Fixture& f = Get(static_cast<int>(state.range(0)));

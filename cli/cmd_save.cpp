@@ -1,11 +1,12 @@
 // apply and repack: stage replacements the way the editor's imports do, then
 // save once.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
+#include <climits>
 #include <iostream>
 #include <map>
-#include <mutex>
 
 #include "cli/common.hpp"
 #include "session/data_block.hpp"
@@ -19,43 +20,11 @@
 #include "package/package.hpp"
 #include "package/save.hpp"
 #include "session/save_commands.hpp"
+#include "cli/progress.hpp"
 
 namespace vantrel::cli {
 
 namespace {
-
-// A progress bar on stderr, redrawn at most ten times a second.
-class ProgressBar {
-public:
-    ProgressBar() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-    ~ProgressBar() { Done(); }
-
-    void Show(const std::string& text, std::uint64_t done, std::uint64_t total) {
-        if (!enabled_) return;
-        std::lock_guard<std::mutex> hold(mutex_);
-        const auto now = std::chrono::steady_clock::now();
-        const bool last = total != 0 && done == total;
-        if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100) && !last) return;
-        lastDraw_ = now;
-        constexpr int kWidth = 30;
-        const int filled = total == 0 ? 0 : static_cast<int>(static_cast<double>(done) * kWidth / static_cast<double>(total));
-        std::string bar = "\r\033[K[";
-        for (int i = 0; i < kWidth; ++i) bar += i < filled ? '#' : (total == 0 ? '.' : ' ');
-        bar += "] " + text;
-        std::cerr << bar << std::flush;
-        drawn_ = true;
-    }
-    void Done() {
-        if (enabled_ && drawn_) std::cerr << "\r\033[K" << std::flush;
-        drawn_ = false;
-    }
-
-private:
-    bool enabled_;
-    bool drawn_ = false;
-    std::mutex mutex_;
-    std::chrono::steady_clock::time_point lastDraw_{};
-};
 
 // "E=FILE" or "E:S=FILE".
 struct Replacement {
@@ -75,6 +44,34 @@ bool ParseReplacement(const std::string& text, bool withSubItem, Replacement& ou
            ParseDecimal(target.substr(colon + 1), out.subItem);
 }
 
+// Lets the package a repack replaced go without making the user wait for the
+// file system to free its blocks: a child process keeps the file open until
+// vantrel-cli has exited and only then closes it. Without a child the file is
+// closed here.
+void ReleaseAfterExit(int fd) {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC) != 0) {
+        ::close(fd);
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only the old package and the read end stay open; the read ends when
+        // vantrel-cli exits and its write end closes.
+        const int low = wake[0] < fd ? wake[0] : fd, high = wake[0] < fd ? fd : wake[0];
+        if (low > 0) ::close_range(0, static_cast<unsigned>(low - 1), 0);
+        if (high > low + 1) ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
+        ::close_range(static_cast<unsigned>(high + 1), UINT_MAX, 0);
+        char byte = 0;
+        while (::read(wake[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(wake[0]);
+    ::close(fd);  // the child's copy keeps the file
+    if (child < 0) ::close(wake[1]);
+}
+
 // Runs the save with a progress bar and prints its outcome.
 void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     ProgressBar bar;
@@ -83,6 +80,9 @@ void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     options.progress = [&bar](const Message& text, std::uint64_t done, std::uint64_t total) {
         bar.Show(MessageText(text), done, total);
     };
+    // The bar goes once the save is done, before the old package is let go.
+    options.finished = [&bar](const Outcome&) { bar.Done(); };
+    options.handOverRetired = ReleaseAfterExit;
     const Outcome saved = SaveChanges(session, options);
     bar.Done();
     if (!saved) {

@@ -23,13 +23,13 @@ std::vector<Registrar>& Registrars() {
     return list;
 }
 
+}  // namespace
+
 std::filesystem::path ExecutableFolder() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
-
-}  // namespace
 
 Registration::Registration(Registrar registrar) { Registrars().push_back(std::move(registrar)); }
 

@@ -32,6 +32,9 @@ struct PackageOptions {
     std::string language;  // "ja" or "cht"; default: the settings file's
 };
 
+// The folder of vantrel-cli itself (the editor's executable folder).
+std::filesystem::path ExecutableFolder();
+
 // Adds PACKAGE, --tables and --language to a command.
 void AddPackageOptions(CLI::App* command, PackageOptions& options);
 

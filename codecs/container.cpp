@@ -8,6 +8,7 @@
 
 #include "base/bytes.hpp"
 #include "base/file_io.hpp"
+#include "codecs/inflate.hpp"
 #include "base/messages.hpp"
 #include "base/parallel.hpp"
 
@@ -105,9 +106,10 @@ Outcome UnpackContainer(std::span<const std::uint8_t> stored, std::uint32_t size
             std::memcpy(target, stored.data() + c.dataPos, c.dataLength);
             return;
         }
-        uLongf produced = c.maxOut;
-        const int rc = ::uncompress(target, &produced, stored.data() + c.dataPos, c.dataLength);
-        if (rc != Z_OK || produced < c.minOut) failed.store(true, std::memory_order_relaxed);
+        std::size_t produced = 0;
+        if (!InflateChunk(target, c.maxOut, stored.data() + c.dataPos, c.dataLength, produced) ||
+            produced < c.minOut)
+            failed.store(true, std::memory_order_relaxed);
     };
     const unsigned useThreads = plan.size() >= kParallelChunkThreshold ? threads : 1;
     ParallelFor(plan.size(), useThreads, unpackOne);

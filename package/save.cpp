@@ -71,6 +71,17 @@ Outcome DescribePackage(const PackageRef& package, SaveJob& job) {
     return Outcome::Ok();
 }
 
+SaveJob::~SaveJob() { ReleaseRetiredFiles(*this); }
+
+void ReleaseRetiredFiles(SaveJob& job) {
+    if (job.retiredFd >= 0) {
+        FileSystem& files = job.files != nullptr ? *job.files : FileSystem::System();
+        files.Close(job.retiredFd);
+        job.retiredFd = -1;
+    }
+    job.package.reset();
+}
+
 Outcome RunSave(SaveJob& job) {
     if (job.musicLink) return RunMusicLink(job);
     if (job.mode == SaveMode::Full) return RunRepack(job);

@@ -39,6 +39,11 @@ using SaveProgress = std::function<void(const Message& text, std::uint64_t done,
 
 // One save in flight.
 struct SaveJob {
+    SaveJob() = default;
+    SaveJob(const SaveJob&) = delete;
+    SaveJob& operator=(const SaveJob&) = delete;
+    ~SaveJob();  // releases retired files a caller did not release
+
     // What to save and how.
     SaveMode mode = SaveMode::Append;
     PackageRef package;  // the package as opened; reads go through its descriptor
@@ -64,6 +69,11 @@ struct SaveJob {
     std::array<bool, kStagingSlots> pictureSaved{};
     bool tableWritten = false;    // the new table is on disk
     bool fileReplaced = false;    // a new file took the package's name
+    // The replaced package file, kept open across the switch: the file system
+    // frees its blocks only when it is closed, which ReleaseRetiredFiles does
+    // after the save has been reported done. The package as opened (`package`)
+    // holds it open too, until then.
+    int retiredFd = -1;
     std::vector<Message> kept;    // replacements left staged, with the reason
 };
 
@@ -73,6 +83,10 @@ Outcome DescribePackage(const PackageRef& package, SaveJob& job);
 
 // Writes the files. Never touches a session.
 Outcome RunSave(SaveJob& job);
+
+// Lets go of the files a finished save replaced (the old package of a
+// repack): its descriptor and the package as opened.
+void ReleaseRetiredFiles(SaveJob& job);
 
 // The chunk size of an entry's existing container, read in the container's
 // own byte order. Refused when the stored bytes hold no container header.

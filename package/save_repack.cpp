@@ -187,7 +187,10 @@ Outcome RunRepack(SaveJob& job) {
     job.tableWritten = true;
     for (const PlanItem& item : plan)
         if (placed[item.entryNumber].replaced) MarkSaved(job, item);
-    files.Close(oldFd);
+    // The old package stays open across the rename over it: freeing its
+    // blocks then happens when the caller lets it go after reporting the save
+    // done, not inside the rename while the user waits.
+    job.retiredFd = oldFd;
     oldFd = -1;
     files.Close(partsFd);
     partsFd = -1;

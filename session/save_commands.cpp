@@ -79,7 +79,14 @@ Outcome SaveChanges(PackageSession& session, const SaveOptions& options) {
     } else {
         ran = RunSave(job);
     }
-    return FinishSave(session, job, ran);
+    const Outcome done = FinishSave(session, job, ran);
+    if (options.finished) options.finished(done);
+    if (options.handOverRetired && job.retiredFd >= 0) {
+        options.handOverRetired(job.retiredFd);
+        job.retiredFd = -1;
+    }
+    ReleaseRetiredFiles(job);
+    return done;
 }
 
 }  // namespace vantrel

@@ -10,8 +10,10 @@
 //   FinishSave (user-interface thread) installs the saved package in one
 //              step, empties the slots whose payloads reached the disk,
 //              clears `busy` and loads the user's selection again.
-// SaveChanges does all three, the full repack on a thread of its own.
+// SaveChanges does all three, the full repack on a thread of its own, then
+// calls `finished` and lets go of the replaced package (ReleaseRetiredFiles).
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "base/outcome.hpp"
@@ -26,6 +28,13 @@ struct SaveOptions {
     // Set from any thread to stop a full repack before it switches the files.
     const std::atomic<bool>* cancel = nullptr;
     FileSystem* files = nullptr;  // default: the real file system
+    // Called by SaveChanges with the final outcome once the save is done,
+    // before the files the save retired are let go (see ReleaseRetiredFiles).
+    std::function<void(const Outcome&)> finished;
+    // When set, SaveChanges hands the replaced package file to it after
+    // `finished` instead of closing it; the receiver must close it (a
+    // command-line tool that is about to exit can let a child process do it).
+    std::function<void(int fd)> handOverRetired;
 };
 
 Outcome BeginSave(PackageSession& session, const SaveOptions& options, SaveJob& job);

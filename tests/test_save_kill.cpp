@@ -130,6 +130,11 @@ TEST(SaveKill, KilledSavesLeaveOldOrNewContent) {
         }
         EXPECT_GT(killed, 2) << "typical save: " << typical.count() << " us";
     }
+    // What the killed saves left passes the command-line check as well.
+    for (const fs::path& package : {folder.Package(0), folder.MusicLink()}) {
+        const CliResult checked = RunCli({"verify", package.string(), "--tables", tables});
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    }
     // Packages that no save touched are intact.
     const auto untouched = AllContents(folder, 1);
     for (std::size_t e = 0; e < untouched.size(); ++e) EXPECT_EQ(untouched[e], folder.sample.packages[1][e].content);

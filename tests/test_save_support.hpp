@@ -7,6 +7,7 @@
 #include "package/journal.hpp"
 #include "package/save.hpp"
 #include "session/staging.hpp"
+#include "package/verify.hpp"
 #include "tests/support.hpp"
 
 namespace vantrel::test {
@@ -28,9 +29,36 @@ inline Bytes EntryContent(PackageSession& s, std::uint32_t e) {
     return Bytes(s.current.bytes.begin(), s.current.bytes.begin() + s.current.size);
 }
 
+// The package check of package k (or of the music link, k = 5) through a
+// fresh open.
+inline VerifyReport VerifyFolder(const SampleFolder& folder, int k) {
+    PackageSession s;
+    folder.Open(s, k);
+    if (k == 5) return VerifyMusicLink(folder.MusicLink());
+    VerifyInput input;
+    const Package& p = *s.package;
+    input.packagePath = p.path;
+    input.records = std::span<const IndexRecord>(p.indexTable).subspan(p.firstIndex[p.packageNumber], p.entryCount);
+    input.typeTable = p.typeTableBytes;
+    return VerifyPackage(input);
+}
+
+inline std::string FindingsText(const VerifyReport& report) {
+    std::string text;
+    for (const auto& f : report.findings)
+        text += std::to_string(f.entryNumber) + (f.damaged ? " damaged: " : " remark: ") + f.what + "\n";
+    return text;
+}
+
+inline void ExpectVerifiesClean(const SampleFolder& folder, int k) {
+    const VerifyReport report = VerifyFolder(folder, k);
+    EXPECT_TRUE(report.Clean()) << "package " << k << ":\n" << FindingsText(report);
+}
+
 // Every entry of package k (or every stream of the music link, k = 5), read
-// through a fresh open.
+// through a fresh open. Whatever a save left behind must also pass the check.
 inline std::vector<Bytes> AllContents(const SampleFolder& folder, int k) {
+    ExpectVerifiesClean(folder, k);
     PackageSession s;
     folder.Open(s, k);
     std::vector<Bytes> all;
