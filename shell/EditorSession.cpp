@@ -8,6 +8,7 @@
 #include "codecs/texture_pack.hpp"
 #include "package/package.hpp"
 #include "package/save.hpp"
+#include "package/verify.hpp"
 #include "session/catalog.hpp"
 #include "session/data_block.hpp"
 #include "session/entry.hpp"
@@ -263,6 +264,42 @@ void EditorSession::undo() { UndoSelected(state_->session); }
 
 QString EditorSession::withDefaultExtension(const QString& path, const QString& extension) {
     return QString::fromStdString(PathText(WithDefaultExtension(PathOf(path), extension.toStdString())));
+}
+
+std::function<EditorSession::CheckResult(EditorSession::CheckProgress)> EditorSession::checkJob() const {
+    const PackageRef package = state_->session.package;
+    if (!package) return {};
+    return [package](CheckProgress progress) {
+        VerifyReport report;
+        if (package->isMusicLink()) {
+            report = VerifyMusicLink(package->path);
+        } else {
+            VerifyInput input;
+            input.packagePath = package->path;
+            input.records = std::span<const IndexRecord>(package->indexTable)
+                                .subspan(package->firstIndex[package->packageNumber], package->entryCount);
+            input.typeTable = package->typeTableBytes;
+            report = VerifyPackage(input, 0, std::move(progress));
+        }
+        CheckResult result;
+        result.clean = report.Clean();
+        QString text;
+        int shown = 0;
+        for (const VerifyFinding& f : report.findings) {
+            if (++shown > 40) {
+                text += QString::fromUtf8(text::kCheckMore).arg(report.findings.size() - 40) + QLatin1Char('\n');
+                break;
+            }
+            const QString where = f.entryNumber == 0 ? QString::fromUtf8(text::kCheckPackage)
+                                                      : QString::fromUtf8(text::kCheckEntry).arg(f.entryNumber, 5, 10, QLatin1Char('0'));
+            text += where + QString::fromUtf8(f.damaged ? text::kCheckDamaged : text::kCheckRemark) +
+                    QString::fromStdString(f.what) + QLatin1Char('\n');
+        }
+        text += report.Clean() ? QString::fromUtf8(text::kCheckClean).arg(report.entries).arg(report.remarks)
+                               : QString::fromUtf8(text::kCheckDamage).arg(report.entries).arg(report.damagedEntries);
+        result.summary = text;
+        return result;
+    };
 }
 
 bool EditorSession::nextSaveIsRepack() const { return state_->session.settings.packMode == 1 && !isMusicLink(); }

@@ -159,6 +159,18 @@ public:
     // name already ends in it (any letter case).
     static QString withDefaultExtension(const QString& path, const QString& extension);
 
+    // --- checking ---
+    // The package check of the open package as a job for any thread: it reads
+    // the package as opened (a save meanwhile does not disturb it). `progress`
+    // is called from the worker with entries done and entries in all. Empty
+    // when nothing is open.
+    using CheckProgress = std::function<void(std::uint32_t done, std::uint32_t total)>;
+    struct CheckResult {
+        bool clean = true;
+        QString summary;  // the report, one line a finding, then the counts
+    };
+    std::function<CheckResult(CheckProgress)> checkJob() const;
+
     // --- saving ---
     // Whether the next save rebuilds the whole package (full mode on a
     // package data file).

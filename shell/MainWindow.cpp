@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QPointer>
+#include <QProgressDialog>
 
 #include "shell/AboutDialog.hpp"
 #include "shell/CatalogModel.hpp"
@@ -194,6 +196,9 @@ void MainWindow::buildActions() {
         updateCommands();
     });
 
+    QAction* check = makeAction(Command::CheckPackage, kCheck, kCheckPrompt);
+    connect(check, &QAction::triggered, this, &MainWindow::onCheckPackage);
+
     QAction* about = makeAction(Command::About, kAbout, kAboutPrompt);
     about->setToolTip(Tr(kAboutTooltip));
     connect(about, &QAction::triggered, this, &MainWindow::onAbout);
@@ -222,10 +227,13 @@ void MainWindow::buildMenus() {
     language->addAction(action(Command::Japanese));
     language->addAction(action(Command::TraditionalChinese));
 
+    QMenu* tools = menuBar()->addMenu(Tr(kMenuTools));
+    tools->addAction(action(Command::CheckPackage));
+
     QMenu* help = menuBar()->addMenu(Tr(kMenuHelp));
     help->addAction(action(Command::About));
     // Check marks and enabled states are current whenever a menu opens.
-    for (QMenu* m : {file, editMenu_, batch, mode, language, help})
+    for (QMenu* m : {file, editMenu_, batch, mode, language, tools, help})
         connect(m, &QMenu::aboutToShow, this, &MainWindow::updateCommands);
 }
 
@@ -306,6 +314,7 @@ void MainWindow::updateCommands() {
     action(Command::Undo)->setEnabled(!saving && f.undo);
     action(Command::BatchImport)->setEnabled(false);
     action(Command::BatchExport)->setEnabled(false);
+    action(Command::CheckPackage)->setEnabled(session_.isOpen() && !checking_);
     action(Command::FullMode)->setChecked(session_.packMode() == 1);
     action(Command::AppendMode)->setChecked(session_.packMode() != 1);
     action(Command::Japanese)->setChecked(session_.language() == 1);
@@ -313,6 +322,36 @@ void MainWindow::updateCommands() {
     if (firstUpdateDone_) sizePane_->setText(session_.pictureSizeText());
     pendingPane_->setText(Tr(text::kPendingStatus).arg(pending));
     pendingPane_->setVisible(pending > 0);
+}
+
+void MainWindow::onCheckPackage() {
+    auto job = session_.checkJob();
+    if (!job || checking_) return;
+    checking_ = true;
+    updateCommands();
+    auto* dialog = new QProgressDialog(Tr(text::kCheckRunning), QString(), 0, 0, this);
+    dialog->setWindowTitle(Tr(text::kCheckTitle));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setMinimumDuration(300);
+    auto* watcher = new QFutureWatcher<EditorSession::CheckResult>(this);
+    // Progress crosses to the user-interface thread as queued calls.
+    QPointer<QProgressDialog> guard(dialog);
+    auto progress = [guard](std::uint32_t done, std::uint32_t total) {
+        QMetaObject::invokeMethod(qApp, [guard, done, total] {
+            if (!guard) return;
+            guard->setMaximum(static_cast<int>(total));
+            guard->setValue(static_cast<int>(done));
+        }, Qt::QueuedConnection);
+    };
+    connect(watcher, &QFutureWatcher<EditorSession::CheckResult>::finished, this, [this, watcher, guard] {
+        const EditorSession::CheckResult result = watcher->result();
+        watcher->deleteLater();
+        if (guard) guard->close();
+        checking_ = false;
+        updateCommands();
+        prompts_.message(this, result.summary);
+    });
+    watcher->setFuture(QtConcurrent::run([job, progress] { return job(progress); }));
 }
 
 void MainWindow::report(const Result& result) {

@@ -44,6 +44,7 @@ enum class Command {
     Japanese,
     TraditionalChinese,
     About,
+    CheckPackage,
     ImportPicture,
     ExportPicture,
     ImportModel,
@@ -126,6 +127,7 @@ private:
     void onImportSound();
     void onExportSound();
     void onAbout();
+    void onCheckPackage();
 
     // The reset before a package is opened: welcome picture, flags off,
     // index released, staged replacements discarded, tree cleared.
@@ -160,6 +162,7 @@ private:
     ContentView* view_ = nullptr;
     QLabel* sizePane_ = nullptr;
     QLabel* pendingPane_ = nullptr;
+    bool checking_ = false;  // a package check runs on a worker
     bool firstUpdateDone_ = false;
 
     // Picture decoding in the background.

@@ -17,6 +17,7 @@ inline constexpr const char* kMenuBatch = "批量(&B)";
 inline constexpr const char* kMenuSaveMode = "导入方式";
 inline constexpr const char* kMenuLanguage = "游戏版本";
 inline constexpr const char* kMenuHelp = "帮助(&H)";
+inline constexpr const char* kMenuTools = "工具(&T)";
 
 // Commands: text, prompt (tooltip after a line break where one is given)
 inline constexpr const char* kOpen = "打开(&O)";
@@ -96,5 +97,18 @@ inline constexpr const char* kPendingCancel = "取消";
 inline constexpr const char* kPendingStatus = "未保存的修改：%1";
 inline constexpr const char* kPendingTooltip = "有未保存的修改";
 inline constexpr const char* kWaitingForSave = "正在保存，保存结束后关闭窗口……";
+
+// Tools > check the package
+inline constexpr const char* kCheck = "检查数据包";
+inline constexpr const char* kCheckPrompt = "读取数据包的每个条目，检查索引、类型表与内容是否完好";
+inline constexpr const char* kCheckTitle = "检查数据包";
+inline constexpr const char* kCheckRunning = "正在检查数据包……";
+inline constexpr const char* kCheckPackage = "数据包";
+inline constexpr const char* kCheckEntry = "条目 %1";
+inline constexpr const char* kCheckDamaged = "：损坏：";
+inline constexpr const char* kCheckRemark = "：提示：";
+inline constexpr const char* kCheckMore = "……另有 %1 条";
+inline constexpr const char* kCheckClean = "检查了 %1 个条目，未发现损坏（提示 %2 条）。";
+inline constexpr const char* kCheckDamage = "检查了 %1 个条目，发现损坏 %2 处。";
 
 }  // namespace vantrel::shell::text

@@ -42,6 +42,7 @@ private slots:
     void pictureDecodedOnWorker();
     void droppedPackageOpens();
     void aboutDialog();
+    void checkPackage();
 };
 
 void BrowseTest::startShowsWelcome() {
@@ -430,6 +431,20 @@ void BrowseTest::aboutDialog() {
     QCOMPARE(caption, QStringLiteral("关于雾岚纪资源工具"));
     QVERIFY(hasPicture);
     QCOMPARE(ed.window->action(Command::About)->toolTip(), QStringLiteral("关于"));
+}
+
+void BrowseTest::checkPackage() {
+    Editor ed;
+    QVERIFY(!ed.enabled(Command::CheckPackage));  // nothing open
+    QVERIFY(ed.open());
+    QVERIFY(ed.enabled(Command::CheckPackage));
+    ed.window->action(Command::CheckPackage)->trigger();
+    QTRY_COMPARE(ed.prompts.messages.size(), 1);
+    // The sample is sound; its hand-made table lists 4 pictures for a pack of 2: a remark.
+    QVERIFY2(ed.prompts.messages.front().contains(QString::fromUtf8("未发现损坏")),
+             qPrintable(ed.prompts.messages.front()));
+    QVERIFY(ed.prompts.messages.front().contains(QString::fromUtf8("提示")));
+    QVERIFY(ed.enabled(Command::CheckPackage));
 }
 
 QTEST_MAIN(BrowseTest)
