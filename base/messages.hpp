@@ -94,7 +94,9 @@
     X(NotBmp, true, "目前只支持bmp格式图片的导入，请重新选择图片！")                                           \
     X(BmpBitsUnsupported, true, "仅支持24位色和32位色的bmp图片！")                                             \
     X(PictureSizeMismatch, true, "图片大小不相符！")                                                           \
-    X(DdsUnsupported, true, "仅支持DXT1和DXT5格式的dds图片的导入，请重新选择图片！")                           \
+    X(DdsUnsupported, true, "仅支持DXT1、DXT5和32位色格式的dds图片的导入，请重新选择图片！")                  \
+    X(NotPng, true, "文件不是png图片，请重新选择图片！")                                                       \
+    X(PngDamaged, true, "png图片已损坏，无法读取！")                                                           \
     X(EncodeFailed, true, "图片编码失败！")                                                                    \
     X(ScratchFolderFailed, true, "无法创建临时文件夹，图片转换失败！")                                         \
     X(ConverterStartFailed, true, "纹理转换工具 Plugins/texconv 无法启动！")                                   \

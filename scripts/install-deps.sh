@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (idempotent).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsquish-dev libstb-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev libpng-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
