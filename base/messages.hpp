@@ -85,6 +85,8 @@
     X(NotModel, true, "所选条目不是模型！")                                                                    \
     X(ModelDamagedExport, true, "模型数据已损坏，无法导出！")                                                  \
     X(ModelDamagedImport, true, "模型数据已损坏，无法导入！")                                                  \
+    X(ObjVertexCountMismatch, true, "OBJ文件与模型不符：模型有 {0} 个顶点，文件中有 {1} 个顶点（v 行）！")      \
+    X(ObjBadPositionLine, true, "OBJ文件第 {0} 行不是有效的顶点行（应为 v 和三个数字）！")                     \
     X(NotSoundBank, true, "所选条目不是声音数据！")                                                            \
     X(StreamOutOfRange, true, "声音编号超出范围！")                                                            \
     X(StreamDamaged, true, "声音数据已损坏，无法导出！")                                                       \
