@@ -113,6 +113,7 @@
     X(CliFileMissing, false, "文件不存在：{0}")                                                                \
     X(CliEntryOutOfRange, false, "条目编号超出范围：{0}（共 {1} 个）")                                         \
     X(CliNotTexturePack, false, "条目 {0} 不是贴图包！")                                                       \
+    X(CliPictureFormat, false, "无法确定图片格式：{0}。输出文件的扩展名应为 .bmp、.dds 或 .png，或用 --format 指定。") \
     X(CliPictureMissing, false, "图片 {0} 不存在或数据不完整（贴图包共 {1} 张）！")
 
 namespace vantrel {
