@@ -298,6 +298,13 @@ bool ParseVertexLine(const char* line, const char* end, std::array<float, 3>& ou
     return true;
 }
 
+// The model coordinate for a coordinate read from the text: the stored one
+// when the text gives back what the export writes for it (the vertex was not
+// moved; dividing by 1000 could be off by a rounding), else text / 1000.
+float Unscaled(float stored, float text) {
+    return stored * 1000.0f == text ? stored : text / 1000.0f;
+}
+
 // A position line of OBJ: "v" followed by a blank (vt, vn and vp lines are not
 // positions).
 bool IsPositionLine(const char* line, const char* end) {
@@ -645,9 +652,9 @@ Outcome ApplyModelObj(std::span<std::uint8_t> entry, std::span<const std::uint8_
         for (std::uint32_t j = 0; j < vb.vertexCount; ++j) {
             const auto& v = groups[i].vertices[j];
             std::uint8_t* p = entry.data() + vb.vertexOffset(j);
-            StoreFloat(p, v[0] / 1000.0f);
-            StoreFloat(p + 4, v[2] / 1000.0f);
-            StoreFloat(p + 8, v[1] / 1000.0f);
+            StoreFloat(p, Unscaled(LoadFloat(p), v[0]));
+            StoreFloat(p + 4, Unscaled(LoadFloat(p + 4), v[2]));
+            StoreFloat(p + 8, Unscaled(LoadFloat(p + 8), v[1]));
         }
     }
     return Outcome::Ok();

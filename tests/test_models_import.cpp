@@ -116,6 +116,7 @@ struct LineCase {
     bool ok;
     std::array<float, 3> first{};   // OBJ order, as read
     std::array<float, 3> second{};
+    Msg refusal = Msg::ImportFailed;
 };
 
 TEST(ModelImport, LineRules) {
@@ -139,13 +140,20 @@ TEST(ModelImport, LineRules) {
         {"beyond the float range", "v 1e39 -1e400 1e-400\nv 3.4028235e38 -0.000001 0\nf 1 2 2\n", true, {inf, -inf, 0},
          {3.4028235e38f, -0.000001f, 0}},
         {"a 32-character number", "v " + n31 + "0 2 3\nv 4 5 6\nf 1 2 2\n", false},
-        {"normal lines right after the vertex lines count as vertices", "v 1 2 3\nv 4 5 6\nvn 0 0 1\nvn 0 1 0\nf 1 2 2\n", false},
-        {"one vertex more", "v 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\n", false},
-        {"one vertex fewer", "v 1 1 1\nf 1 1 1\n", false},
-        {"two groups for one buffer", "v 1 1 1\nv 2 2 2\nf 1 2 2\nv 1 1 1\nv 2 2 2\nf 3 4 4\n", false},
-        {"more than 188 groups", tooManyGroups, false},
-        {"no text", "", false},
-        {"a vertex run only on the last line", "v 1 2 3", false},
+        // Normal lines right after the vertex lines make the run too long for
+        // both groupings; the position lines alone fit.
+        {"normal lines right after the vertex lines", "v 1 2 3\nv 4 5 6\nvn 0 0 1\nvn 0 1 0\nf 1 2 2\n", true, {1, 2, 3}, {4, 5, 6}},
+        {"position lines alone: tabs, CR, a weight", "vt 0 0\nv\t1 2 3 1\r\nvn 0 0 1\nvp 5 5 5\nv 4 5 6\r\nf 1 2\n", true, {1, 2, 3}, {4, 5, 6}},
+        {"one vertex more", "v 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\n", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"one vertex fewer", "v 1 1 1\nf 1 1 1\n", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"two groups for one buffer", "v 1 1 1\nv 2 2 2\nf 1 2 2\nv 1 1 1\nv 2 2 2\nf 3 4 4\n", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"more than 188 groups", tooManyGroups, false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"no text", "", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"a vertex run only on the last line", "v 1 2 3", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"a position line of two numbers, when only the v lines fit", "v 1 2 3\nvn 0 0 1\nvn 0 0 1\nv 4 5\nf 1 2 2\n", false,
+         {}, {}, Msg::ObjBadPositionLine},
+        {"a position line that is not a number", "v 1 2 3\nvt 0 0\nv 4 5 6x\nf 1 2 2\n", false, {}, {},
+         Msg::ObjBadPositionLine},
     };
     const Bytes model = TwoVertexModel();
     const auto offsets = PositionOffsets(model);
@@ -155,7 +163,7 @@ TEST(ModelImport, LineRules) {
         const Outcome o = ApplyModelObj(target, Text(c.text));
         ASSERT_EQ(o.ok, c.ok) << MessageText(o.message);
         if (!c.ok) {
-            EXPECT_EQ(o.code(), Msg::ImportFailed);
+            EXPECT_EQ(o.code(), c.refusal);
             EXPECT_EQ(target, model);
             continue;
         }
@@ -260,8 +268,8 @@ TEST(ModelImport, RefusalsChangeNothing) {
         fs::path file;
         Msg message;
     } cases[] = {
-        {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", Msg::ImportFailed},
-        {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", Msg::ImportFailed},
+        {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", Msg::ObjVertexCountMismatch},
+        {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", Msg::ObjVertexCountMismatch},
         {"number text too long", sample::entry0::kModel, dir / "long-number.obj", Msg::ImportFailed},
         {"file missing", sample::entry0::kModel, dir / "none.obj", Msg::FileReadFailed},
         {"a folder", sample::entry0::kModel, dir, Msg::FileReadFailed},
