@@ -4,6 +4,7 @@
 // modelling tool.
 #include <png.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -360,6 +361,67 @@ TEST(ToolFiles, ObjSavedByAModellingToolMovesExactlyTheEditedVertex) {
     EXPECT_EQ(o.code(), Msg::ObjVertexCountMismatch);
     EXPECT_EQ(MessageText(o.message), "OBJ文件与模型不符：模型有 12 个顶点，文件中有 11 个顶点（v 行）！");
     EXPECT_EQ(entry, model);
+}
+
+TEST(ToolCli, ScriptingConventions) {
+    SampleFolder folder;
+    TempDir dir;
+    const std::string pkg = folder.Package(0).string(), tables = folder.tools.string();
+
+    const auto version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("vantrel-cli ", 0), 0u) << version.out;
+
+    // A mistyped command names the closest one; nothing close, no suggestion.
+    const auto typo = RunCli({"exprot-picture", pkg});
+    EXPECT_EQ(typo.status, 2);
+    EXPECT_NE(typo.err.find("did you mean 'export-picture'?"), std::string::npos) << typo.err;
+    const auto far = RunCli({"zzzzzzzz"});
+    EXPECT_EQ(far.status, 2);
+    EXPECT_EQ(far.err.find("did you mean"), std::string::npos) << far.err;
+
+    // Commands in --help from browsing to saving.
+    const auto help = RunCli({"--help"});
+    std::size_t at = 0;
+    for (const char* name : {"list", "info", "export-data", "export-picture", "export-model", "export-sound", "apply",
+                             "repack"}) {
+        const std::size_t found = help.out.find(std::string("  ") + name + " ", at);
+        EXPECT_NE(found, std::string::npos) << name;
+        at = found == std::string::npos ? at : found;
+    }
+
+    // list --json: every entry with number, label, kind and sub-item count.
+    const auto json = RunCli({"list", pkg, "--tables", tables, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"file\": \"LINKDATA0.BIN\", \"entries\": [", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("{\"number\": 1, \"label\": \"00001_图包_标题画面\", \"kind\": \"texture pack\", "
+                            "\"subItems\": 3}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"kind\": \"model\""), std::string::npos);
+
+    // -o - writes the export to standard output, the summary to standard error.
+    const auto toStdout = RunCli({"export-picture", pkg, "1", "3", "-o", "-", "--format", "dds", "--tables", tables});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    const auto toFile = RunCli({"export-picture", pkg, "1", "3", "-o", (dir.path() / "p.dds").string(), "--tables", tables});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    const Bytes file = ReadAll(dir.path() / "p.dds");
+    EXPECT_EQ(toStdout.out, std::string(file.begin(), file.end()));
+    EXPECT_NE(toStdout.err.find("to standard output: DDS (stored blocks"), std::string::npos) << toStdout.err;
+    EXPECT_EQ(toFile.out, "wrote picture 3 of entry 1 (16x16 DXT5) to " + (dir.path() / "p.dds").string() +
+                              ": DDS (stored blocks, 3 levels), " + std::to_string(file.size()) + " bytes\n");
+    const auto model = RunCli({"export-model", pkg, "3", "-o", "-", "--tables", tables});
+    ASSERT_EQ(model.status, 0) << model.err;
+    EXPECT_EQ(model.out.rfind(ObjHeaderLine(), 0), 0u);
+    EXPECT_EQ(RunCli({"export-picture", pkg, "1", "3", "-o", "-", "--tables", tables}).status, 1);  // no format
+
+    // Apply of the exported DDS: one summary line, the package's bytes as they were.
+    const auto entryBefore = RunCli({"export-data", pkg, "1", "-o", "-", "--tables", tables});
+    const auto applied = RunCli({"apply", pkg, "--tables", tables, "--picture", "1:3=" + (dir.path() / "p.dds").string()});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.out.rfind("saved 1 replacement to LINKDATA0.BIN (append mode): ", 0), 0u) << applied.out;
+    EXPECT_EQ(std::count(applied.out.begin(), applied.out.end(), '\n'), 1);
+    EXPECT_EQ(RunCli({"export-data", pkg, "1", "-o", "-", "--tables", tables}).out, entryBefore.out);
 }
 
 }  // namespace
