@@ -151,6 +151,20 @@ bool OpenForCommand(PackageSession& session, const PackageOptions& options) {
     TableSearch search;
     search.explicitFolder = options.tables.empty() ? std::filesystem::path() : PathFromText(options.tables);
     search.exeFolder = ExecutableFolder();
+    // The package is known before the session starts, so the tables (and the
+    // vantrel.ini beside them) are looked for in the package's folder too, in
+    // the one order: --tables, the executable's folder, the package's folder,
+    // VANTREL_TABLES.
+    if (search.explicitFolder.empty()) {
+        const std::filesystem::path chosen = PathFromText(options.package);
+        const std::filesystem::path packageFolder = chosen.has_parent_path() ? chosen.parent_path() : ".";
+        for (const auto& folder : TableCandidates(search, packageFolder)) {
+            if (HasTypeTables(folder, 1) || HasTypeTables(folder, 0)) {
+                search.explicitFolder = folder;
+                break;
+            }
+        }
+    }
     // A script's run writes nothing beside the tables: the settings are only read.
     StartSession(session, search, false);
     if (options.language == "ja") session.settings.language = 1;

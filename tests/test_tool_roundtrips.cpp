@@ -400,6 +400,17 @@ TEST(ToolCli, ScriptingConventions) {
         << json.out;
     EXPECT_NE(json.out.find("\"kind\": \"model\""), std::string::npos);
 
+    // Tables and vantrel.ini beside the package are found without --tables,
+    // names from that vantrel.ini included.
+    {
+        SampleFolder beside;
+        for (const auto& item : fs::directory_iterator(beside.tools))
+            fs::copy(item.path(), beside.game / item.path().filename(), fs::copy_options::recursive);
+        const auto listed = RunCli({"list", beside.Package(0).string()});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("00001_图包_标题画面"), std::string::npos) << listed.out;
+    }
+
     // -o - writes the export to standard output, the summary to standard error.
     const auto toStdout = RunCli({"export-picture", pkg, "1", "3", "-o", "-", "--format", "dds", "--tables", tables});
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
