@@ -93,6 +93,8 @@
     X(ModelDamagedExport, true, "模型数据已损坏，无法导出！")                                                  \
     X(ModelDamagedImport, true, "模型数据已损坏，无法导入！")                                                  \
     X(ObjVertexNotNumbers, true, "导入失败！OBJ 文件第 {0} 行的顶点坐标不是三个数字。")                       \
+    X(ObjVertexCountMismatch, true, "OBJ文件与模型不符：模型有 {0} 个顶点，文件中有 {1} 个顶点（v 行）！")      \
+    X(ObjBadPositionLine, true, "OBJ文件第 {0} 行不是有效的顶点行（应为 v 和三个数字）！")                     \
     X(NotSoundBank, true, "所选条目不是声音数据！")                                                            \
     X(StreamOutOfRange, true, "声音编号超出范围！")                                                            \
     X(StreamDamaged, true, "声音数据已损坏，无法导出！")                                                       \
@@ -102,7 +104,9 @@
     X(NotBmp, true, "目前只支持bmp格式图片的导入，请重新选择图片！")                                           \
     X(BmpBitsUnsupported, true, "仅支持24位色和32位色的bmp图片！")                                             \
     X(PictureSizeMismatch, true, "图片大小不相符！")                                                           \
-    X(DdsUnsupported, true, "仅支持DXT1和DXT5格式的dds图片的导入，请重新选择图片！")                           \
+    X(DdsUnsupported, true, "仅支持DXT1、DXT5和32位色格式的dds图片的导入，请重新选择图片！")                  \
+    X(NotPng, true, "文件不是png图片，请重新选择图片！")                                                       \
+    X(PngDamaged, true, "png图片已损坏，无法读取！")                                                           \
     X(EncodeFailed, true, "图片编码失败！")                                                                    \
     X(ScratchFolderFailed, true, "无法创建临时文件夹，图片转换失败！")                                         \
     X(ConverterStartFailed, true, "纹理转换工具 Plugins/texconv 无法启动！")                                   \
@@ -119,6 +123,7 @@
     X(CliFileMissing, false, "文件不存在：{0}")                                                                \
     X(CliEntryOutOfRange, false, "条目编号超出范围：{0}（共 {1} 个）")                                         \
     X(CliNotTexturePack, false, "条目 {0} 不是贴图包！")                                                       \
+    X(CliPictureFormat, false, "无法确定图片格式：{0}。输出文件的扩展名应为 .bmp、.dds 或 .png，或用 --format 指定。") \
     X(CliPictureMissing, false, "图片 {0} 不存在或数据不完整（贴图包共 {1} 张）！")
 
 namespace vantrel {

@@ -16,12 +16,16 @@ const Registration registerModelsSound([](CLI::App& app) {
         static std::string output;
         AddPackageOptions(cmd, options);
         AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
-        cmd->add_option("-o,--output", output, "Output file (.obj)")->required();
+        cmd->add_option("-o,--output", output, "Output file (.obj); - for standard output")->required();
         cmd->callback([] {
             PackageSession session;
             if (!OpenAndLoad(session, options, entry, 0)) return;
-            const Outcome written = ExportModel(session, PathFromText(output));
-            if (!written) ReportFailure(written);
+            std::uint64_t bytes = 0;
+            const Outcome written = WriteExport(
+                output, "model.obj", [&](const std::filesystem::path& to) { return ExportModel(session, to); }, bytes);
+            if (!written) return ReportFailure(written);
+            PrintSummary("wrote model entry " + std::to_string(entry) + " to " + OutputName(output) + ": OBJ, " +
+                         std::to_string(bytes) + " bytes");
         });
     }
     {
@@ -34,15 +38,20 @@ const Registration registerModelsSound([](CLI::App& app) {
         AddPackageOptions(cmd, options);
         AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
         AddNumberArgument(cmd, "STREAM", stream, "Stream number inside the entry (1-based)");
-        cmd->add_option("-o,--output", output, "Output file (.kvs)")->required();
+        cmd->add_option("-o,--output", output, "Output file (.kvs); - for standard output")->required();
         cmd->callback([] {
             PackageSession session;
             if (!OpenAndLoad(session, options, entry, stream)) return;
-            const Outcome written = ExportSoundStream(session, stream, PathFromText(output));
-            if (!written) ReportFailure(written);
+            std::uint64_t bytes = 0;
+            const Outcome written = WriteExport(
+                output, "sound.kvs",
+                [&](const std::filesystem::path& to) { return ExportSoundStream(session, stream, to); }, bytes);
+            if (!written) return ReportFailure(written);
+            PrintSummary("wrote stream " + std::to_string(stream) + " of entry " + std::to_string(entry) + " to " +
+                         OutputName(output) + ": " + std::to_string(bytes) + " bytes");
         });
     }
-});
+}, 30);
 
 }  // namespace
 

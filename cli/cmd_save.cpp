@@ -72,8 +72,20 @@ void ReleaseAfterExit(int fd) {
     if (child < 0) ::close(wake[1]);
 }
 
-// Runs the save with a progress bar and prints its outcome.
-void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
+std::uint64_t FileSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Runs the save with a progress bar and prints its outcome: a refusal, or one
+// line with what was saved where, the mode and the package's change in size.
+void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode, std::size_t replacements) {
+    const std::filesystem::path file = session.package->path;
+    const std::string fileName = session.package->fileName;
+    const bool music = session.isMusicLink();
+    const SaveMode used = mode.value_or(session.settings.packMode == 1 ? SaveMode::Full : SaveMode::Append);
+    const std::uint64_t before = FileSize(file);
     ProgressBar bar;
     SaveOptions options;
     options.mode = mode;
@@ -87,7 +99,16 @@ void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode) {
     bar.Done();
     if (!saved) {
         ReportFailure(saved, Msg::CliSaveFailed);
+        return;
     }
+    const std::uint64_t after = FileSize(file);
+    const std::string what = replacements == 0 ? std::string("repacked ")
+                                               : "saved " + std::to_string(replacements) +
+                                                     (replacements == 1 ? " replacement to " : " replacements to ");
+    const char* modeName = music ? "written in place" : used == SaveMode::Full ? "full mode" : "append mode";
+    const std::int64_t change = static_cast<std::int64_t>(after) - static_cast<std::int64_t>(before);
+    PrintSummary(what + fileName + " (" + modeName + "): " + std::to_string(before) + " -> " + std::to_string(after) +
+                 " bytes (" + (change >= 0 ? "+" : "") + std::to_string(change) + ")");
 }
 
 std::optional<SaveMode> ModeFrom(const std::string& text) {
@@ -169,7 +190,7 @@ const Registration registerSave([](CLI::App& app) {
                     return;
                 }
             }
-            SaveAndReport(session, ModeFrom(mode));
+            SaveAndReport(session, ModeFrom(mode), steps.size());
         });
     }
     {
@@ -183,10 +204,10 @@ const Registration registerSave([](CLI::App& app) {
                 ReportFailure(Outcome::Fail(Msg::RepackMusicLink));
                 return;
             }
-            SaveAndReport(session, SaveMode::Full);
+            SaveAndReport(session, SaveMode::Full, 0);
         });
     }
-});
+}, 40);
 
 }  // namespace
 

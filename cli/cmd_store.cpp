@@ -38,6 +38,42 @@ void PrintTree(const EntryCatalog& catalog) {
     }
 }
 
+// What a type-table code names, for scripts.
+const char* TypeName(std::uint32_t code) {
+    switch (code) {
+        case 0: return "unknown";
+        case 1: return "texture pack";
+        case 2: return "model";
+        case 3: return "sound bank";
+        case 4: return "motion";
+        case 5: return "misc";
+        case 6: return "music";
+        case 255: return "empty";
+        default: return "other";
+    }
+}
+
+// The entry tree as one JSON object: the file, then per entry its number,
+// label, kind (by the type table; "music stream" in BGMLINK.G1L) and the
+// number of its pictures or streams.
+void PrintTreeJson(const PackageSession& s) {
+    const EntryCatalog& catalog = s.catalog;
+    std::cout << "{\"file\": " << JsonString(catalog.rootLabel) << ", \"entries\": [";
+    bool first = true;
+    for (const CatalogEntry& entry : catalog.entries) {
+        const char* kind = "music stream";
+        if (!s.isMusicLink()) {
+            const auto record = ReadEntryTypeRecord(*s.package, entry.value);
+            kind = record ? TypeName(record->code) : "unknown";
+        }
+        std::cout << (first ? "\n  " : ",\n  ") << "{\"number\": " << entry.value + 1
+                  << ", \"label\": " << JsonString(entry.label) << ", \"kind\": " << JsonString(kind)
+                  << ", \"subItems\": " << entry.childCount() << "}";
+        first = false;
+    }
+    std::cout << (first ? "]}\n" : "\n]}\n");
+}
+
 void PrintInfo(const PackageSession& s) {
     const CurrentEntry& e = s.current;
     std::cout << "entry: " << s.currentEntryNumber << "/" << s.openEntryCount() << "\n";
@@ -78,11 +114,17 @@ const Registration registerStore([](CLI::App& app) {
     {
         auto* cmd = app.add_subcommand("list", "Print the entry tree of a package");
         static PackageOptions options;
+        static bool json = false;
         AddPackageOptions(cmd, options);
+        cmd->add_flag("--json", json,
+                      "Print one JSON object: file, entries with number, label, kind and subItems (pictures or streams)");
         cmd->callback([] {
             PackageSession session;
             if (!OpenForCommand(session, options)) return;
-            PrintTree(session.catalog);
+            if (json)
+                PrintTreeJson(session);
+            else
+                PrintTree(session.catalog);
         });
     }
     {
@@ -104,15 +146,20 @@ const Registration registerStore([](CLI::App& app) {
         static std::string output;
         AddPackageOptions(cmd, options);
         AddNumberArgument(cmd, "ENTRY", entry, "Entry number (1-based)");
-        cmd->add_option("-o,--output", output, "Output file")->required();
+        cmd->add_option("-o,--output", output, "Output file; - for standard output")->required();
         cmd->callback([] {
             PackageSession session;
             if (!OpenAndLoad(session, options, entry, 0)) return;
-            const Outcome written = ExportDataBlock(session, PathFromText(output));
-            if (!written) ReportFailure(written);
+            std::uint64_t bytes = 0;
+            const Outcome written = WriteExport(
+                output, "entry.data", [&](const std::filesystem::path& to) { return ExportDataBlock(session, to); },
+                bytes);
+            if (!written) return ReportFailure(written);
+            PrintSummary("wrote entry " + std::to_string(entry) + " to " + OutputName(output) + ": " +
+                         std::to_string(bytes) + " bytes");
         });
     }
-});
+}, 10);
 
 }  // namespace
 

@@ -72,7 +72,7 @@ const Registration registerTables([](CLI::App& app) {
                   << n(EntryShape::Unreadable) << "；与现有类型表不同的记录 " << report.changed << " 条。\n";
         std::cout << "已写入 " << output << "（及其 CHT 子文件夹）。\n";
     });
-});
+}, 60);
 
 }  // namespace
 

@@ -57,7 +57,7 @@ const Registration registerVerify([](CLI::App& app) {
         PrintReport(session, report);
         if (!report.Clean()) ExitCode() = kExitFailed;
     });
-});
+}, 50);
 
 }  // namespace
 

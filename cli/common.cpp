@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "package/package.hpp"
 #include "base/message_catalog.hpp"
 #include "session/settings.hpp"
+#include "base/messages.hpp"
 
 namespace vantrel::cli {
 
@@ -18,10 +22,31 @@ namespace {
 
 // Process-wide, as the tool runs one command per process: the commands
 // registered by their files' static objects, and the exit code.
-std::vector<Registrar>& Registrars() {
-    static std::vector<Registrar> list;
+std::vector<std::pair<int, Registrar>>& Registrars() {
+    static std::vector<std::pair<int, Registrar>> list;
     return list;
 }
+
+bool& SummaryToStderr() {
+    static bool toStderr = false;
+    return toStderr;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 
 }  // namespace
 
@@ -31,10 +56,78 @@ std::filesystem::path ExecutableFolder() {
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
-Registration::Registration(Registrar registrar) { Registrars().push_back(std::move(registrar)); }
+Registration::Registration(Registrar registrar, int order) {
+    Registrars().emplace_back(order, std::move(registrar));
+}
 
 void RegisterAll(CLI::App& app) {
-    for (const auto& r : Registrars()) r(app);
+    auto list = Registrars();
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& r : list) r.second(app);
+}
+
+Outcome WriteExport(const std::string& output, const std::string& tempName,
+                    const std::function<Outcome(const std::filesystem::path&)>& write, std::uint64_t& bytes) {
+    namespace fs = std::filesystem;
+    if (output != "-") {
+        const fs::path target = PathFromText(output);
+        Outcome written = write(target);
+        std::error_code ec;
+        if (written) bytes = fs::file_size(target, ec);
+        return written;
+    }
+    SummaryToStderr() = true;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "vantrel-cli.XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) return Outcome::Fail(Msg::ExportFailed);
+    const fs::path folder = pattern;
+    const fs::path file = folder / tempName;
+    Outcome written = write(file);
+    std::vector<std::uint8_t> content;
+    if (written && !ReadWholeFile(file, content)) written = Outcome::Fail(Msg::ExportFailed);
+    fs::remove_all(folder, ec);
+    if (!written) return written;
+    bytes = content.size();
+    if ((!content.empty() && std::fwrite(content.data(), 1, content.size(), stdout) != content.size()) ||
+        std::fflush(stdout) != 0)
+        return Outcome::Fail(Msg::ExportFailed);
+    return written;
+}
+
+void PrintSummary(const std::string& line) {
+    (SummaryToStderr() ? std::cerr : std::cout) << line << "\n";
+}
+
+std::string OutputName(const std::string& output) { return output == "-" ? "standard output" : output; }
+
+std::string ClosestCommand(const CLI::App& app, const std::string& typed) {
+    std::string best;
+    std::size_t bestDistance = 0;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        const std::string& name = sub->get_name();
+        // A typed prefix of a name counts as close.
+        const std::size_t d = name.rfind(typed, 0) == 0 && !typed.empty() ? 1 : EditDistance(typed, name);
+        if (best.empty() || d < bestDistance) best = name, bestDistance = d;
+    }
+    return !best.empty() && bestDistance <= std::max<std::size_t>(2, typed.size() / 3) ? best : std::string();
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
 }
 
 int& ExitCode() {
@@ -83,6 +176,20 @@ bool OpenForCommand(PackageSession& session, const PackageOptions& options) {
     TableSearch search;
     search.explicitFolder = options.tables.empty() ? std::filesystem::path() : PathFromText(options.tables);
     search.exeFolder = ExecutableFolder();
+    // The package is known before the session starts, so the tables (and the
+    // vantrel.ini beside them) are looked for in the package's folder too, in
+    // the one order: --tables, the executable's folder, the package's folder,
+    // VANTREL_TABLES.
+    if (search.explicitFolder.empty()) {
+        const std::filesystem::path chosen = PathFromText(options.package);
+        const std::filesystem::path packageFolder = chosen.has_parent_path() ? chosen.parent_path() : ".";
+        for (const auto& folder : TableCandidates(search, packageFolder)) {
+            if (HasTypeTables(folder, 1) || HasTypeTables(folder, 0)) {
+                search.explicitFolder = folder;
+                break;
+            }
+        }
+    }
     // A script's run writes nothing beside the tables: the settings are only read.
     StartSession(session, search, false);
     if (options.language == "ja") session.settings.language = 1;

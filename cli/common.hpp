@@ -52,11 +52,33 @@ void ReportFailure(const Outcome& outcome, const Message& fallback = Msg::CliFai
 // Where a command's result goes: commands set it from their callbacks.
 int& ExitCode();
 
-// Command files register themselves with a static Registration object.
+// Command files register themselves with a static Registration object; the
+// commands appear in --help by `order` (browsing, exports, saving), whatever
+// order the files are linked in.
 using Registrar = std::function<void(CLI::App&)>;
 struct Registration {
-    explicit Registration(Registrar registrar);
+    explicit Registration(Registrar registrar, int order = 100);
 };
 void RegisterAll(CLI::App& app);
+
+// Where an export goes: a file, or standard output for "-" (the export is
+// written to a private temporary folder under `tempName`, copied to standard
+// output and removed). `bytes` receives the size written. A refusal of
+// `write` is returned as it is.
+Outcome WriteExport(const std::string& output, const std::string& tempName,
+                    const std::function<Outcome(const std::filesystem::path&)>& write, std::uint64_t& bytes);
+
+// The one line a successful command prints: on standard output, or on
+// standard error when standard output carries an export ("-o -").
+void PrintSummary(const std::string& line);
+
+// "FILE" or "standard output" for an output argument.
+std::string OutputName(const std::string& output);
+
+// The closest command name to a mistyped one, or empty when none is close.
+std::string ClosestCommand(const CLI::App& app, const std::string& typed);
+
+// A JSON string literal of UTF-8 text.
+std::string JsonString(const std::string& text);
 
 }  // namespace vantrel::cli

@@ -40,17 +40,80 @@ bool WriteRasterBmp(const std::filesystem::path& path, const PictureRaster& rast
     return file && ReplaceFileAtomically(path, *file);
 }
 
+namespace {
+
+constexpr std::uint32_t kBiRgb = 0, kBiBitFields = 3, kBiAlphaBitFields = 6;
+constexpr std::size_t kFileHeaderSize = 14;
+
+// A mask is usable when it is one run of set bits.
+bool ContiguousMask(std::uint32_t mask) {
+    if (mask == 0) return false;
+    while ((mask & 1u) == 0) mask >>= 1;
+    return (mask & (mask + 1)) == 0;
+}
+
+// The masked field of a pixel, widened or narrowed to 8 bits.
+std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const std::uint32_t top = mask >> shift;
+    const std::uint64_t value = (pixel & mask) >> shift;
+    if (top == 0xFF) return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+}
+
+}  // namespace
+
 BmpProblem ReadBmpLayout(const std::uint8_t* bytes, std::size_t size, BmpLayout& layout) {
     if (size < 2 || LoadLE16(bytes) != 0x4D42) return BmpProblem::NotBmp;
-    if (size < kBmpHeaderSize) return BmpProblem::HeaderTruncated;
-    layout.bitsWord = LoadLE32(bytes + 28);
-    if (layout.bitsWord != 24 && layout.bitsWord != 32) return BmpProblem::BadBits;
-    layout.width = static_cast<std::int32_t>(LoadLE32(bytes + 18));
-    layout.height = static_cast<std::int32_t>(LoadLE32(bytes + 22));
+    if (size < kFileHeaderSize + 12) return BmpProblem::HeaderTruncated;
+    const std::uint32_t infoSize = LoadLE32(bytes + 14);
+    std::uint32_t bits = 0;
+    std::uint32_t compression = kBiRgb;
+    std::uint64_t headersEnd = kFileHeaderSize + infoSize;
+    layout = BmpLayout{};
+    if (infoSize == 12) {  // core header: 16-bit width and height, always bottom-up
+        layout.width = LoadLE16(bytes + 18);
+        layout.height = LoadLE16(bytes + 20);
+        bits = LoadLE16(bytes + 24);
+    } else {
+        if (size < kBmpHeaderSize) return BmpProblem::HeaderTruncated;
+        if (infoSize < 40) return BmpProblem::BadBits;
+        layout.width = static_cast<std::int32_t>(LoadLE32(bytes + 18));
+        layout.height = static_cast<std::int32_t>(LoadLE32(bytes + 22));
+        bits = LoadLE16(bytes + 28);
+        compression = LoadLE32(bytes + 30);
+    }
+    if (compression == kBiRgb) {
+        if (bits != 24 && bits != 32) return BmpProblem::BadBits;
+    } else if (compression == kBiBitFields || compression == kBiAlphaBitFields) {
+        if (bits != 32) return BmpProblem::BadBits;
+        // After a 40-byte header the masks follow it; larger headers hold them.
+        const std::uint32_t maskCount = compression == kBiAlphaBitFields ? 4 : 3;
+        if (infoSize == 40) headersEnd += 4 * maskCount;
+        if (size < kFileHeaderSize + 40 + 4 * maskCount) return BmpProblem::HeaderTruncated;
+        const std::uint8_t* masks = bytes + kFileHeaderSize + 40;
+        layout.bitFields = true;
+        layout.redMask = LoadLE32(masks);
+        layout.greenMask = LoadLE32(masks + 4);
+        layout.blueMask = LoadLE32(masks + 8);
+        if (maskCount == 4 || infoSize >= 56) layout.alphaMask = LoadLE32(masks + 12);
+        const std::uint32_t all[] = {layout.redMask, layout.greenMask, layout.blueMask};
+        std::uint32_t seen = 0;
+        for (std::uint32_t m : all) {
+            if (!ContiguousMask(m) || (seen & m) != 0) return BmpProblem::BadBits;
+            seen |= m;
+        }
+        if (layout.alphaMask != 0 && (!ContiguousMask(layout.alphaMask) || (seen & layout.alphaMask) != 0))
+            return BmpProblem::BadBits;
+    } else {
+        return BmpProblem::BadBits;
+    }
+    layout.bitsWord = bits;
     const std::uint32_t offsetField = LoadLE32(bytes + 10);
-    layout.pixelOffset = offsetField >= kBmpHeaderSize ? offsetField : kBmpHeaderSize;
+    layout.pixelOffset = offsetField >= headersEnd ? offsetField : headersEnd;
     const std::uint64_t width = layout.width < 0 ? 0 : static_cast<std::uint64_t>(layout.width);
-    layout.rowStride = layout.bitsWord == 32 ? width * 4 : (width * 3 + 3) / 4 * 4;
+    layout.rowStride = bits == 32 ? width * 4 : (width * 3 + 3) / 4 * 4;
     return BmpProblem::None;
 }
 
@@ -72,7 +135,15 @@ PictureRaster BmpToRaster(const std::uint8_t* bytes, const BmpLayout& layout) {
         const std::uint32_t stored = layout.topDown() ? row : raster.height - 1 - row;
         const std::uint8_t* src = bytes + layout.pixelOffset + layout.rowStride * stored;
         std::uint8_t* dst = raster.pixels.data() + outStride * row;
-        if (layout.bitsWord == 32) {
+        if (layout.bitFields) {
+            for (std::uint32_t x = 0; x < raster.width; ++x) {
+                const std::uint32_t pixel = LoadLE32(src + 4 * x);
+                dst[4 * x] = Channel(pixel, layout.blueMask);
+                dst[4 * x + 1] = Channel(pixel, layout.greenMask);
+                dst[4 * x + 2] = Channel(pixel, layout.redMask);
+                dst[4 * x + 3] = layout.alphaMask == 0 ? 255 : Channel(pixel, layout.alphaMask);
+            }
+        } else if (layout.bitsWord == 32) {
             std::memcpy(dst, src, outStride);
         } else {
             for (std::uint32_t x = 0; x < raster.width; ++x) {

@@ -30,9 +30,14 @@ bool WriteRasterBmp(const std::filesystem::path& path, const PictureRaster& rast
 struct BmpLayout {
     std::int32_t width = 0;
     std::int32_t height = 0;   // negative: rows top to bottom
-    std::uint32_t bitsWord = 0;  // u32 at byte 28: bits a pixel, compression's low half above
+    std::uint32_t bitsWord = 0;  // bits a pixel: 24 or 32 once the layout passed
     std::uint64_t pixelOffset = kBmpHeaderSize;
     std::uint64_t rowStride = 0;  // bytes from one stored row to the next
+    // Bit fields of a 32-bit pixel (read as a little-endian u32); all zero for
+    // the plain forms, whose bytes are blue, green, red (and alpha) as they are.
+    // A zero alpha mask in a bit-field file means opaque pixels.
+    bool bitFields = false;
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
     std::uint32_t absHeight() const {
         return static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
     }
@@ -42,13 +47,18 @@ struct BmpLayout {
 enum class BmpProblem {
     None,
     NotBmp,          // does not begin with "BM"
-    HeaderTruncated, // shorter than the 54 header bytes
-    BadBits,         // u32 at byte 28 is neither 24 nor 32
+    HeaderTruncated, // shorter than its headers
+    BadBits,         // not 24 or 32 bits uncompressed, nor 32 bits in bit fields
 };
 
-// Reads the header fields in the order import tests them. The pixel data
-// starts at the offset field (byte 10) when it names a place at or past the
-// 54-byte header, else at 54; 24-bit rows are padded to a multiple of 4 bytes.
+// Reads the header fields in the order import tests them. Accepted: the
+// 12-byte core header and every info header of 40 bytes or more (40, 52, 56,
+// 108, 124) with 24 or 32 bits a pixel, uncompressed (compression 0) or, for
+// 32 bits, in bit fields (compression 3, masks after a 40-byte header or inside
+// a larger one; compression 6 adds the alpha mask). Masks must be non-empty
+// runs of set bits that do not overlap. The pixel data starts at the offset
+// field (byte 10) when it names a place at or past the headers, else right
+// after them; 24-bit rows are padded to a multiple of 4 bytes.
 BmpProblem ReadBmpLayout(const std::uint8_t* bytes, std::size_t size, BmpLayout& layout);
 
 // True when the file holds every pixel row the header promises (the last row
@@ -56,9 +66,10 @@ BmpProblem ReadBmpLayout(const std::uint8_t* bytes, std::size_t size, BmpLayout&
 bool BmpPixelsPresent(const BmpLayout& layout, std::size_t size);
 
 // The raster of a BMP whose layout passed and whose pixels are present:
-// 24-bit pixels get alpha 255, 32-bit ones are copied as they are; bottom-up
-// files have their rows put top first. Throws std::bad_alloc when the raster
-// cannot be allocated.
+// 24-bit pixels get alpha 255, plain 32-bit ones are copied as they are, bit
+// fields are widened to 8 bits a channel (alpha 255 without an alpha mask);
+// bottom-up files have their rows put top first. Throws std::bad_alloc when
+// the raster cannot be allocated.
 PictureRaster BmpToRaster(const std::uint8_t* bytes, const BmpLayout& layout);
 
 }  // namespace vantrel

@@ -306,6 +306,58 @@ VertexLine ParseVertexLine(const char* line, const char* end, std::array<float, 
     return VertexLine::Ok;
 }
 
+// The model coordinate for a coordinate read from the text: the stored one
+// when the text gives back what the export writes for it (the vertex was not
+// moved; dividing by 1000 could be off by a rounding), else text / 1000.
+float Unscaled(float stored, float text) {
+    return stored * 1000.0f == text ? stored : text / 1000.0f;
+}
+
+// A position line of OBJ: "v" followed by a blank (vt, vn and vp lines are not
+// positions).
+bool IsPositionLine(const char* line, const char* end) {
+    return end - line >= 2 && line[0] == 'v' && (line[1] == ' ' || line[1] == '\t');
+}
+
+// The three coordinates of a position line [line, end): fields separated by
+// spaces or tabs, each wholly a decimal number of at most kMaxObjNumberText
+// characters; further fields (a weight, a colour) are ignored, a carriage
+// return ends the line. False when the line does not hold three numbers.
+bool ParsePositionLine(const char* line, const char* end, std::array<float, 3>& out) {
+    if (end > line && end[-1] == '\r') --end;
+    const char* p = line + 1;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (std::size_t field = 0; field < 3; ++field) {
+        while (p < end && blank(*p)) ++p;
+        const char* start = p;
+        while (p < end && !blank(*p)) ++p;
+        const auto length = static_cast<std::size_t>(p - start);
+        if (length == 0 || length > kMaxObjNumberText) return false;
+        // Wholly a number: optional sign, digits with an optional fraction, optional exponent.
+        const char* q = start;
+        if (*q == '+' || *q == '-') ++q;
+        const char* digits = q;
+        while (q < p && IsDigit(*q)) ++q;
+        bool any = q > digits;
+        if (q < p && *q == '.') {
+            ++q;
+            const char* fraction = q;
+            while (q < p && IsDigit(*q)) ++q;
+            any = any || q > fraction;
+        }
+        if (!any) return false;
+        if (q < p && (*q == 'e' || *q == 'E')) {
+            ++q;
+            if (q < p && (*q == '+' || *q == '-')) ++q;
+            const char* exponent = q;
+            while (q < p && IsDigit(*q)) ++q;
+            if (q == exponent) return false;
+        }
+        if (q != p || ParseNumber(start, p, out[field]) != p) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<GeometrySections> LocateGeometrySections(const std::uint8_t* bytes, std::size_t size) {
@@ -491,6 +543,52 @@ std::string FormatModelObj(const std::vector<MeshGroup>& groups) {
     return text;
 }
 
+namespace {
+
+// The third way of reading a text: its position lines alone, in order.
+Outcome ReadPositionLines(std::span<const std::uint8_t> text, const std::vector<VertexBufferBlock>& buffers,
+                          std::vector<MeshGroup>& groups) {
+    std::uint64_t expected = 0;
+    for (const VertexBufferBlock& b : buffers) expected += b.vertexCount;
+    const char* const begin = reinterpret_cast<const char*>(text.data());
+    const char* const end = begin + text.size();
+    // First count, so that a file of another model is told by its count.
+    std::uint64_t found = 0;
+    for (const char* line = begin;;) {
+        const char* feed = FindLineFeed(line, end);
+        if (IsPositionLine(line, feed == nullptr ? end : feed)) ++found;
+        if (feed == nullptr) break;
+        line = feed + 1;
+    }
+    if (found != expected)
+        return Outcome::Fail(Msg::ObjVertexCountMismatch, {std::to_string(expected), std::to_string(found)});
+
+    std::vector<MeshGroup> read(buffers.size());
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        read[i].vertexCount = buffers[i].vertexCount;
+        read[i].vertices.resize(buffers[i].vertexCount);
+    }
+    std::size_t buffer = 0;
+    std::uint32_t j = 0;
+    std::uint64_t lineNumber = 1;
+    for (const char* line = begin;; ++lineNumber) {
+        const char* feed = FindLineFeed(line, end);
+        const char* lineEnd = feed == nullptr ? end : feed;
+        if (IsPositionLine(line, lineEnd)) {
+            while (buffer < read.size() && j == read[buffer].vertexCount) ++buffer, j = 0;
+            if (!ParsePositionLine(line, lineEnd, read[buffer].vertices[j]))
+                return Outcome::Fail(Msg::ObjBadPositionLine, {std::to_string(lineNumber)});
+            ++j;
+        }
+        if (feed == nullptr) break;
+        line = feed + 1;
+    }
+    groups = std::move(read);
+    return Outcome::Ok();
+}
+
+}  // namespace
+
 Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<VertexBufferBlock>& buffers,
                       std::vector<MeshGroup>& groups) {
     const char* const begin = reinterpret_cast<const char*>(text.data());
@@ -528,7 +626,7 @@ Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<Vert
         chosen = &byRuns;
         target = &filled;
     } else {
-        return Outcome::Fail(Msg::ImportFailed);
+        return ReadPositionLines(text, buffers, groups);
     }
 
     std::vector<MeshGroup> read(buffers.size());
@@ -566,9 +664,9 @@ Outcome ApplyModelObj(std::span<std::uint8_t> entry, std::span<const std::uint8_
         for (std::uint32_t j = 0; j < vb.vertexCount; ++j) {
             const auto& v = groups[i].vertices[j];
             std::uint8_t* p = entry.data() + vb.vertexOffset(j);
-            StoreFloat(p, v[0] / 1000.0f);
-            StoreFloat(p + 4, v[2] / 1000.0f);
-            StoreFloat(p + 8, v[1] / 1000.0f);
+            StoreFloat(p, Unscaled(LoadFloat(p), v[0]));
+            StoreFloat(p + 4, Unscaled(LoadFloat(p + 4), v[2]));
+            StoreFloat(p + 8, Unscaled(LoadFloat(p + 8), v[1]));
         }
     }
     return Outcome::Ok();

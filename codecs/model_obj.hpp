@@ -113,11 +113,21 @@ inline constexpr std::size_t kMaxObjNumberText = 31;  // characters of one numbe
 // digits, fraction, exponent); the third field also ends at a carriage return
 // and anything after it is not read.
 //
-// Refused with "导入失败！\n " when neither grouping fits (group count or a
-// group's vertex count differs from the buffers') or a number text is longer
-// than kMaxObjNumberText; refused with Msg::ObjVertexNotNumbers (the line, 1-based) when a vertex line
-// of the grouping used does not hold three numbers (see ParseVertexLine: each
-// field one whole decimal number, "v 1 2" and "v 0 -0 abc" are refused).
+// When neither fits, the position lines alone (lines of "v" and a blank; vt,
+// vn and vp lines are not positions) fill the buffers in order, provided their
+// number is the model's vertex count: the form a 3D modelling tool saves, all
+// vertices first, normals, texture coordinates and o/g/s/usemtl lines beside
+// them. Such a line must hold three numbers (fields separated by spaces or
+// tabs, each wholly a decimal number; further fields are ignored).
+//
+// Refused with "导入失败！\n " when one of the first two groupings fits but a
+// number text is longer than kMaxObjNumberText, with Msg::ObjVertexNotNumbers
+// (the line, 1-based) when a vertex line of that grouping does not hold three
+// numbers (each field one whole decimal number: "v 1 2" and "v 0 -0 abc" are
+// refused); when none fits, with the count
+// of vertices expected and found (Msg::ObjVertexCountMismatch) or the number
+// of the first position line that does not hold three numbers
+// (Msg::ObjBadPositionLine).
 Outcome ReadObjGroups(std::span<const std::uint8_t> text, const std::vector<VertexBufferBlock>& buffers,
                       std::vector<MeshGroup>& groups);
 

@@ -12,7 +12,8 @@ namespace vantrel {
 // Writes the slot's raster over the pixel data of its picture in the first
 // `size` bytes of `entry` (a texture pack whose picture offsets are given):
 // 32-bit pictures take the raster as it is, block formats get the encoded mip
-// chain (MipChainSize bytes). Nothing else of the entry changes, nor its
+// chain (MipChainSize bytes), or the slot's stored blocks as they are (see
+// StoredBlocks; missing smaller levels are kept or encoded). Nothing else of the entry changes, nor its
 // length. Refused, changing nothing, when the picture cannot be located or the
 // raster's size is not the picture's.
 Outcome ApplyStagedPicture(const PictureEncoder& encoder, std::vector<std::uint8_t>& entry, std::size_t size,

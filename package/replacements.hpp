@@ -25,10 +25,19 @@ struct StagedEntrySlot {
     std::uint32_t length() const { return static_cast<std::uint32_t>(bytes().size()); }
 };
 
+// A picture's pixel data in the pack's own block form, as a DDS file of the
+// picture's format and size carried it: level 0 and the following levels, as
+// many as the file held (up to those the picture stores).
+struct StoredBlocks {
+    bool dxt1 = false;  // DXT1 blocks, else DXT5
+    std::vector<std::uint8_t> bytes;
+};
+
 struct StagedPictureSlot {
     std::uint32_t entryNumber = 0;  // 0: free
     std::uint32_t subItemNumber = 0;
-    std::shared_ptr<const PictureRaster> picture;
+    std::shared_ptr<const PictureRaster> picture;  // what the view shows
+    std::shared_ptr<const StoredBlocks> blocks;    // null: the raster is encoded at save
 
     const PictureRaster& raster() const {
         static const PictureRaster kNone;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (idempotent).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libdeflate-dev libsquish-dev libstb-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev libpng-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

@@ -7,9 +7,11 @@
 #include "codecs/bmp.hpp"
 #include "codecs/dds.hpp"
 #include "codecs/pixel_decode.hpp"
+#include "codecs/png.hpp"
 #include "codecs/texture_pack.hpp"
 #include "session/data_block.hpp"
 #include "session/entry.hpp"
+#include "base/bytes.hpp"
 #include "base/file_io.hpp"
 #include "base/messages.hpp"
 #include "session/staging.hpp"
@@ -25,8 +27,29 @@ bool HasDdsExtension(const fs::path& path) {
     return LowerExtension(path) == "dds";
 }
 
+std::uint16_t LoadLE16Or0(const std::vector<std::uint8_t>& file) {
+    return file.size() < 2 ? 0 : LoadLE16(file.data());
+}
+
+// The picture's own levels from a DDS file of its block format and size: the
+// levels both store alike (DdsSharedLevels), as many as the file holds.
+std::optional<StoredBlocks> SharedBlocks(const std::vector<std::uint8_t>& file, const DdsInfo& info,
+                                         const PictureHeader& picture) {
+    const std::uint32_t shared = DdsSharedLevels(picture);
+    if (info.pixels != DdsPixels::Blocks || shared == 0 || info.format != PictureBlockFormat(picture))
+        return std::nullopt;
+    std::uint32_t levels = std::min(shared, info.mipCount);
+    while (levels > 0 &&
+           !InBounds(file.size(), info.dataOffset, DdsChainSize(info.width, info.height, levels, info.format)))
+        --levels;
+    if (levels == 0) return std::nullopt;
+    const auto bytes = static_cast<std::size_t>(DdsChainSize(info.width, info.height, levels, info.format));
+    const auto from = file.begin() + static_cast<std::ptrdiff_t>(info.dataOffset);
+    return StoredBlocks{info.format == BlockFormat::Dxt1, std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(bytes))};
+}
+
 Outcome ReadDds(const std::vector<std::uint8_t>& file, std::uint32_t width, std::uint32_t height,
-                PictureRaster& raster) {
+                PictureRaster& raster, const PictureHeader* picture, std::optional<StoredBlocks>* blocks) {
     DdsInfo info;
     switch (ReadDdsHeader(file.data(), file.size(), info)) {
         case DdsProblem::None: break;
@@ -34,12 +57,22 @@ Outcome ReadDds(const std::vector<std::uint8_t>& file, std::uint32_t width, std:
         case DdsProblem::Truncated: return Outcome::Fail(Msg::FileReadFailed);
     }
     if (info.width != width || info.height != height) return Outcome::Fail(Msg::PictureSizeMismatch);
-    PictureRaster decoded;
-    decoded.width = width;
-    decoded.height = height;
-    decoded.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    DecodeLevelClipped(file.data() + info.dataOffset, width, height, info.format, decoded.pixels.data());
-    raster = std::move(decoded);
+    raster = DdsLevel0Raster(file.data(), info);
+    if (picture && blocks) *blocks = SharedBlocks(file, info, *picture);
+    return Outcome::Ok();
+}
+
+Outcome ReadPng(const std::vector<std::uint8_t>& file, std::uint32_t width, std::uint32_t height,
+                PictureRaster& raster) {
+    std::uint32_t w = 0, h = 0;
+    switch (ReadPngSize(file.data(), file.size(), w, h)) {
+        case PngProblem::None: break;
+        case PngProblem::NotPng: return Outcome::Fail(Msg::NotPng);
+        case PngProblem::Damaged: return Outcome::Fail(Msg::PngDamaged);
+    }
+    // The size is checked before the image is inflated.
+    if (w != width || h != height) return Outcome::Fail(Msg::PictureSizeMismatch);
+    if (DecodePng(file.data(), file.size(), raster) != PngProblem::None) return Outcome::Fail(Msg::PngDamaged);
     return Outcome::Ok();
 }
 
@@ -61,14 +94,23 @@ Outcome ReadBmp(const std::vector<std::uint8_t>& file, std::uint32_t width, std:
 
 }  // namespace
 
-Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster) {
+Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster,
+                        const PictureHeader* picture, std::optional<StoredBlocks>* blocks) {
     try {
         std::vector<std::uint8_t> file;
         if (!ReadWholeFile(path, file)) return Outcome::Fail(Msg::FileReadFailed);
-        return HasDdsExtension(path) ? ReadDds(file, width, height, raster) : ReadBmp(file, width, height, raster);
+        if (HasDdsExtension(path)) return ReadDds(file, width, height, raster, picture, blocks);
+        // Files are told apart by their first bytes: a .png name may hold a BMP.
+        if (HasPngSignature(file.data(), file.size()) || (LowerExtension(path) == "png" && LoadLE16Or0(file) != 0x4D42))
+            return ReadPng(file, width, height, raster);
+        return ReadBmp(file, width, height, raster);
     } catch (const std::bad_alloc&) {
         return Outcome::Fail(Msg::FileReadFailed);
     }
+}
+
+Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster) {
+    return ReadPictureFile(path, width, height, raster, nullptr, nullptr);
 }
 
 Outcome ImportPicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
@@ -88,8 +130,11 @@ Outcome ImportPicture(PackageSession& session, std::uint32_t entryNumber, std::u
     if (!header) return refuse(Outcome::Silent());
 
     PictureRaster raster;
-    if (Outcome read = ReadPictureFile(path, header->width, header->height, raster); !read) return refuse(read);
+    std::optional<StoredBlocks> blocks;
+    if (Outcome read = ReadPictureFile(path, header->width, header->height, raster, &*header, &blocks); !read)
+        return refuse(read);
     if (ChoosePictureSlot(session, entryNumber, pictureNumber) < 0) return refuse(Outcome::Fail(Msg::StagingFull));
+    if (blocks) return StagePicture(session, entryNumber, pictureNumber, std::move(raster), std::move(*blocks));
     return StagePicture(session, entryNumber, pictureNumber, std::move(raster));
 }
 

@@ -4,6 +4,10 @@
 // staging area until a save encodes it (ApplyStagedPicture).
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+
+#include "codecs/texture_pack.hpp"
+#include "package/replacements.hpp"
 
 #include "codecs/raster.hpp"
 #include "base/outcome.hpp"
@@ -14,13 +18,19 @@ namespace vantrel {
 // Reads a picture file into a raster of exactly width x height:
 //   - a file whose extension is "dds" in any letter case is read as DDS: DXT1
 //     or DXT5 blocks (FourCC, or the DX10 header with BC1/BC3), each decoded by
-//     its own rule with the editor's palettes; its level 0 is taken;
-//   - anything else is read as BMP: 24 bits (alpha becomes 255) or 32 bits
-//     (copied as is), rows top-down (negative height) or bottom-up, pixel data
-//     at the offset field, 24-bit rows padded to 4 bytes.
+//     its own rule with the editor's palettes, or uncompressed 32-bit pixels
+//     (BGRA or RGBA masks, DX10 R8G8B8A8/B8G8R8A8/B8G8R8X8); level 0 is taken;
+//   - a file that begins with the PNG signature, or is named .png and does not
+//     begin with "BM", is read as PNG (grey, palette, RGB, RGBA; size checked
+//     before the image is inflated);
+//   - anything else is read as BMP (ReadBmpLayout): 24 bits (alpha becomes
+//     255) or 32 bits (copied as is, or by its bit fields), any standard header,
+//     rows top-down (negative height) or bottom-up, pixel data at the offset
+//     field, 24-bit rows padded to 4 bytes.
 // Refusals, tested in this order, each changing nothing:
 //   "文件读取失败！\n "        the file cannot be read;
-//   DDS only: Msg::DdsUnsupported for a file that is not a DXT1/DXT5 DDS;
+//   DDS only: Msg::DdsUnsupported for a file that is not a DXT1/DXT5/32-bit DDS;
+//   PNG only: Msg::NotPng (named .png, neither PNG nor BMP), Msg::PngDamaged;
 //             "文件读取失败！\n " for one shorter than its header and level 0;
 //   BMP only: "目前只支持bmp格式图片的导入，请重新选择图片！\n " (no "BM"),
 //             "文件读取失败！\n " (shorter than the 54-byte header),
@@ -29,6 +39,11 @@ namespace vantrel {
 //   "文件读取失败！\n "        the file is shorter than its pixel rows.
 Outcome ReadPictureFile(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
                         PictureRaster& raster);
+// The same for a picture of a pack: a DDS file of the picture's block format
+// and size also gives the levels it stores alike (DdsSharedLevels), as many as
+// the file holds, in `blocks`, so that the save writes them unchanged.
+Outcome ReadPictureFile(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                        PictureRaster& raster, const PictureHeader* picture, std::optional<StoredBlocks>* blocks);
 
 // Picture import as one call, for the editor's import command, the
 // command-line tool and batch import.
@@ -45,7 +60,8 @@ Outcome ReadPictureFile(const std::filesystem::path& path, std::uint32_t width, 
 // refused with an empty message (the editor says nothing then). The file is
 // read by ReadPictureFile at the picture's size, then a picture slot is chosen
 // ("暂存空间已满，请先进行保存！\n " when none is free) and the raster staged
-// with StagePicture, which enables Save and Undo. On any refusal the staging
+// with StagePicture, which enables Save and Undo; a DDS file's blocks are
+// staged with it (StoredBlocks). On any refusal the staging
 // area is unchanged. The package files are never touched.
 Outcome ImportPicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
                       const std::filesystem::path& path);

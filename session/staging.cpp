@@ -45,11 +45,22 @@ Outcome StagePicture(PackageSession& session, std::uint32_t entryNumber, std::ui
     if (index < 0) return Outcome::Fail(Msg::StagingFull);
     auto& slot = session.staging.pictures[static_cast<std::size_t>(index)];
     slot.picture = std::make_shared<const PictureRaster>(std::move(raster));
+    slot.blocks.reset();
     slot.entryNumber = entryNumber;
     slot.subItemNumber = pictureNumber;
     session.flags.saveEnabled = true;
     session.flags.undoEnabled = true;
     return Outcome::Ok();
+}
+
+Outcome StagePicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
+                     PictureRaster raster, StoredBlocks blocks) {
+    auto shared = std::make_shared<const StoredBlocks>(std::move(blocks));
+    Outcome staged = StagePicture(session, entryNumber, pictureNumber, std::move(raster));
+    if (!staged) return staged;
+    const int index = ChoosePictureSlot(session, entryNumber, pictureNumber);
+    session.staging.pictures[static_cast<std::size_t>(index)].blocks = std::move(shared);
+    return staged;
 }
 
 const StagedEntrySlot* FindStagedEntry(const PackageSession& session, std::uint32_t entryNumber) {
@@ -76,6 +87,7 @@ void EmptyPictureSlot(StagedPictureSlot& slot) {
     slot.entryNumber = 0;
     slot.subItemNumber = 0;
     slot.picture.reset();
+    slot.blocks.reset();
 }
 
 void UndoSelected(PackageSession& session) {

@@ -21,6 +21,10 @@ Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std:
 Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std::vector<std::uint8_t>&& bytes);
 Outcome StagePicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
                      PictureRaster raster);
+// The same with the picture's blocks as the file stored them: the save writes
+// them as they are instead of encoding the raster.
+Outcome StagePicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
+                     PictureRaster raster, StoredBlocks blocks);
 
 // The first matching slot, or null.
 const StagedEntrySlot* FindStagedEntry(const PackageSession& session, std::uint32_t entryNumber);

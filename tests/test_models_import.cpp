@@ -117,7 +117,8 @@ struct LineCase {
     bool ok;
     std::array<float, 3> first{};   // OBJ order, as read
     std::array<float, 3> second{};
-    std::uint64_t badLine = 0;  // refused: the vertex line named by the message (0: "导入失败！")
+    Msg refusal = Msg::ImportFailed;
+    std::uint64_t badLine = 0;  // for ObjVertexNotNumbers: the vertex line the message names
 };
 
 TEST(ModelImport, LineRules) {
@@ -132,15 +133,15 @@ TEST(ModelImport, LineRules) {
         {"signs, fractions, exponents", "v +1e3 -2.5E+3 .5\r\nv 1. -0 7e0\r\nf 1 2 2\r\n", true, {1000, -2500, 0.5f}, {1, -0.0f, 7}},
         {"anything after the third number is not read", "v 1 2 3 1.0\nv 4 5 6 x\r\nf 1 2 2\n", true, {1, 2, 3}, {4, 5, 6}},
         // Fields that are not numbers as a whole, or missing, refuse the file and name the line.
-        {"a field that is not a number", "# c\nv 0 -0 abc\nv 1 2 3\nf 1 2 2\n", false, {}, {}, 2},
-        {"a number followed by other text", "v 12abc 2 3\nv 1 2 3\nf 1 2 2\n", false, {}, {}, 1},
-        {"two points", "v 1 3.5.6 3\nv 1 2 3\nf 1 2 2\n", false, {}, {}, 1},
-        {"inf and nan", "v 1 2 3\nv inf nan +-5\nf 1 2 2\n", false, {}, {}, 2},
-        {"an exponent without digits", "v 1 2 3\r\nv 1. -0 7e\r\nf 1 2 2\r\n", false, {}, {}, 2},
-        {"tabs do not separate", "v 1 2 3\nv 5\t6 7 8\nf\n", false, {}, {}, 2},
-        {"a missing z", "v 1 2\nv 3 4 5\nf 1 2 2\n", false, {}, {}, 1},
-        {"a missing z before CR", "v 1 2 3\r\nv 1 2\r\nf 1 2 2\r\n", false, {}, {}, 2},
-        {"a short last line without line feed", "v 1 2 3\nv 4", false, {}, {}, 2},
+        {"a field that is not a number", "# c\nv 0 -0 abc\nv 1 2 3\nf 1 2 2\n", false, {}, {}, Msg::ObjVertexNotNumbers, 2},
+        {"a number followed by other text", "v 12abc 2 3\nv 1 2 3\nf 1 2 2\n", false, {}, {}, Msg::ObjVertexNotNumbers, 1},
+        {"two points", "v 1 3.5.6 3\nv 1 2 3\nf 1 2 2\n", false, {}, {}, Msg::ObjVertexNotNumbers, 1},
+        {"inf and nan", "v 1 2 3\nv inf nan +-5\nf 1 2 2\n", false, {}, {}, Msg::ObjVertexNotNumbers, 2},
+        {"an exponent without digits", "v 1 2 3\r\nv 1. -0 7e\r\nf 1 2 2\r\n", false, {}, {}, Msg::ObjVertexNotNumbers, 2},
+        {"tabs do not separate", "v 1 2 3\nv 5\t6 7 8\nf\n", false, {}, {}, Msg::ObjVertexNotNumbers, 2},
+        {"a missing z", "v 1 2\nv 3 4 5\nf 1 2 2\n", false, {}, {}, Msg::ObjVertexNotNumbers, 1},
+        {"a missing z before CR", "v 1 2 3\r\nv 1 2\r\nf 1 2 2\r\n", false, {}, {}, Msg::ObjVertexNotNumbers, 2},
+        {"a short last line without line feed", "v 1 2 3\nv 4", false, {}, {}, Msg::ObjVertexNotNumbers, 2},
         {"vertex lines between the runs are skipped", "v 1 1 1\nv 2 2 2\n# note\nv 9 9 9\nf 1 2 2\n", true, {1, 1, 1}, {2, 2, 2}},
         {"face lines of any form, other lines anywhere",
          "# c\ng x\nv 1 2 3\nv 4 5 6\n\ng 001\nf 1/1/1 2/2/2 2/2/2\r\nfoo\r\n# 1 faces\r\n", true, {1, 2, 3}, {4, 5, 6}},
@@ -148,13 +149,20 @@ TEST(ModelImport, LineRules) {
         {"beyond the float range", "v 1e39 -1e400 1e-400\nv 3.4028235e38 -0.000001 0\nf 1 2 2\n", true, {inf, -inf, 0},
          {3.4028235e38f, -0.000001f, 0}},
         {"a 32-character number", "v " + n31 + "0 2 3\nv 4 5 6\nf 1 2 2\n", false},
-        {"normal lines right after the vertex lines count as vertices", "v 1 2 3\nv 4 5 6\nvn 0 0 1\nvn 0 1 0\nf 1 2 2\n", false},
-        {"one vertex more", "v 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\n", false},
-        {"one vertex fewer", "v 1 1 1\nf 1 1 1\n", false},
-        {"two groups for one buffer", "v 1 1 1\nv 2 2 2\nf 1 2 2\nv 1 1 1\nv 2 2 2\nf 3 4 4\n", false},
-        {"more than 188 groups", tooManyGroups, false},
-        {"no text", "", false},
-        {"a vertex run only on the last line", "v 1 2 3", false},
+        // Normal lines right after the vertex lines make the run too long for
+        // both groupings; the position lines alone fit.
+        {"normal lines right after the vertex lines", "v 1 2 3\nv 4 5 6\nvn 0 0 1\nvn 0 1 0\nf 1 2 2\n", true, {1, 2, 3}, {4, 5, 6}},
+        {"position lines alone: tabs, CR, a weight", "vt 0 0\nv\t1 2 3 1\r\nvn 0 0 1\nvp 5 5 5\nv 4 5 6\r\nf 1 2\n", true, {1, 2, 3}, {4, 5, 6}},
+        {"one vertex more", "v 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\n", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"one vertex fewer", "v 1 1 1\nf 1 1 1\n", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"two groups for one buffer", "v 1 1 1\nv 2 2 2\nf 1 2 2\nv 1 1 1\nv 2 2 2\nf 3 4 4\n", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"more than 188 groups", tooManyGroups, false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"no text", "", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"a vertex run only on the last line", "v 1 2 3", false, {}, {}, Msg::ObjVertexCountMismatch},
+        {"a position line of two numbers, when only the v lines fit", "v 1 2 3\nvn 0 0 1\nvn 0 0 1\nv 4 5\nf 1 2 2\n", false,
+         {}, {}, Msg::ObjBadPositionLine},
+        {"a position line that is not a number", "v 1 2 3\nvt 0 0\nv 4 5 6x\nf 1 2 2\n", false, {}, {},
+         Msg::ObjBadPositionLine},
     };
     const Bytes model = TwoVertexModel();
     const auto offsets = PositionOffsets(model);
@@ -164,9 +172,8 @@ TEST(ModelImport, LineRules) {
         const Outcome o = ApplyModelObj(target, Text(c.text));
         ASSERT_EQ(o.ok, c.ok) << MessageText(o.message);
         if (!c.ok) {
-            if (c.badLine == 0) {
-                EXPECT_EQ(o.code(), Msg::ImportFailed);
-            } else {
+            EXPECT_EQ(o.code(), c.refusal);
+            if (c.refusal == Msg::ObjVertexNotNumbers) {
                 EXPECT_EQ(MessageBoxText(o.message),
                           MessageBoxText(Message(Msg::ObjVertexNotNumbers, {std::to_string(c.badLine)})));
             }
@@ -281,8 +288,8 @@ TEST(ModelImport, RefusalsChangeNothing) {
         fs::path file;
         Msg message;
     } cases[] = {
-        {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", Msg::ImportFailed},
-        {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", Msg::ImportFailed},
+        {"group count differs", sample::entry0::kModel, dir / "missing-group.obj", Msg::ObjVertexCountMismatch},
+        {"a group's vertex count differs", sample::entry0::kModel, dir / "extra-vertex.obj", Msg::ObjVertexCountMismatch},
         {"number text too long", sample::entry0::kModel, dir / "long-number.obj", Msg::ImportFailed},
         {"a coordinate that is not a number", sample::entry0::kModel, dir / "not-number.obj", Msg::ObjVertexNotNumbers},
         {"file missing", sample::entry0::kModel, dir / "none.obj", Msg::FileReadFailed},

@@ -186,32 +186,33 @@ TEST(PicturesApply, WritesOverThePixelDataInPlace) {
     EXPECT_NE(entry.bytes, before);
 }
 
-TEST(PicturesExport, DdsIsAStandardDxt5FileWithTheFullChain) {
-    SampleFolder folder;
+TEST(PicturesExport, DdsOfAPictureBelowOneBlockIsAStandardDxt5FileWithTheFullChain) {
+    // Pictures of 4x4 pixels or more export their stored bytes (see the tool
+    // round-trip tests); a DXT picture 2 pixels wide has no stored blocks a DDS
+    // level matches, so it is encoded: DXT5 down to 1x1.
     PackageSession s;
-    folder.Load(s, 0, sample::entry0::kPackRaw, 2);
+    LoadPackInMemory(s, sample::MakeTexturePack({{6, 1, 3, 1, 0x00111000, 4}}));
     TempDir dir;
-    // Picture 2 is 16x8 DXT1: exported as DXT5 all the same.
-    ASSERT_TRUE(ExportPicture(s, 2, dir.path() / "p.dds", PictureFileKind::Dds).ok);
+    ASSERT_TRUE(ExportPicture(s, 1, dir.path() / "p.dds", PictureFileKind::Dds).ok);
     const Bytes dds = ReadAll(dir.path() / "p.dds");
     ASSERT_GE(dds.size(), 128u);
     EXPECT_EQ(LoadLE32(dds.data()), 0x20534444u);  // "DDS "
     EXPECT_EQ(LoadLE32(dds.data() + 4), 124u);
     EXPECT_EQ(LoadLE32(dds.data() + 8), 0xA1007u);  // caps, height, width, pixel format, mip count, linear size
     EXPECT_EQ(LoadLE32(dds.data() + 12), 8u);
-    EXPECT_EQ(LoadLE32(dds.data() + 16), 16u);
-    EXPECT_EQ(LoadLE32(dds.data() + 20), 128u);  // level 0: 4 x 2 blocks
-    EXPECT_EQ(LoadLE32(dds.data() + 28), 5u);    // 16x8, 8x4, 4x2, 2x1, 1x1
+    EXPECT_EQ(LoadLE32(dds.data() + 16), 2u);
+    EXPECT_EQ(LoadLE32(dds.data() + 20), 32u);  // level 0: 1 x 2 blocks
+    EXPECT_EQ(LoadLE32(dds.data() + 28), 4u);   // 2x8, 1x4, 1x2, 1x1
     EXPECT_EQ(LoadLE32(dds.data() + 76), 32u);
     EXPECT_EQ(LoadLE32(dds.data() + 80), 4u);
     EXPECT_EQ(std::string(dds.begin() + 84, dds.begin() + 88), "DXT5");
     EXPECT_EQ(LoadLE32(dds.data() + 108), 0x401008u);  // texture, complex, mipmap
-    EXPECT_EQ(dds.size(), 128u + 128 + 32 + 16 + 16 + 16);
+    EXPECT_EQ(dds.size(), 128u + 32 + 16 + 16 + 16);
     DdsInfo info;
     ASSERT_EQ(ReadDdsHeader(dds.data(), dds.size(), info), DdsProblem::None);
     // The chain is the decoded picture's, on the full colour scale, encoded as DXT5.
-    const auto picture = DecodePicture(s.current, 2);
-    const Bytes chain = EncodeMipChain(ToFullColourScale(*picture), 5, BlockFormat::Dxt5, s.settings.encoder.quality, 1);
+    const auto picture = DecodePicture(s.current, 1);
+    const Bytes chain = EncodeMipChain(ToFullColourScale(*picture), 4, BlockFormat::Dxt5, s.settings.encoder.quality, 1);
     EXPECT_TRUE(std::equal(dds.begin() + 128, dds.end(), chain.begin(), chain.end()));
 }
 
@@ -313,7 +314,8 @@ TEST(PicturesConverter, FailuresAndTimeLimit) {
         EXPECT_EQ(std::distance(fs::directory_iterator(fake.exe.path()), fs::directory_iterator()), 1);
         // Export refuses the same way and writes nothing.
         TempDir dir;
-        LoadPackInMemory(fake.session, sample::MakeTexturePack({{5, 4, 4, 5, 0, 1}}));
+        // A picture 2 pixels wide: the one kind of DXT picture a DDS export encodes.
+        LoadPackInMemory(fake.session, sample::MakeTexturePack({{5, 1, 4, 5, 0, 1}}));
         EXPECT_EQ(ExportPicture(fake.session, 1, dir.path() / "p.dds", PictureFileKind::Dds).code(), c.message);
         EXPECT_FALSE(fs::exists(dir.path() / "p.dds"));
     }
@@ -343,10 +345,18 @@ TEST(PicturesCli, ExportPicture) {
     const Bytes file = ReadAll(dir.path() / "p.DDS");
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "DDS ");
-    // Any other extension writes BMP.
-    const auto other = RunCli({"export-picture", pkg, "1", "1", "-o", (dir.path() / "p.png").string(), "--tables", tables});
-    ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_EQ(ReadAll(dir.path() / "p.png")[0], 'B');
+    // .png writes PNG; --format decides over the extension; any other extension is refused.
+    const auto png = RunCli({"export-picture", pkg, "1", "1", "-o", (dir.path() / "p.png").string(), "--tables", tables});
+    ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(ReadAll(dir.path() / "p.png")[0], 0x89);
+    const auto forced = RunCli({"export-picture", pkg, "1", "1", "-o", (dir.path() / "p.img").string(), "--format",
+                                "bmp", "--tables", tables});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadAll(dir.path() / "p.img")[0], 'B');
+    const auto other = RunCli({"export-picture", pkg, "1", "1", "-o", (dir.path() / "p.jpg").string(), "--tables", tables});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find(".bmp、.dds 或 .png"), std::string::npos) << other.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "p.jpg"));
 
     const auto missing = RunCli({"export-picture", pkg, "1", "4", "-o", (dir.path() / "x.bmp").string(), "--tables", tables});
     EXPECT_EQ(missing.status, 1);

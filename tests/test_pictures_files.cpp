@@ -199,7 +199,17 @@ TEST(PicturesImport, RefusalsInOrder) {
         {"text file", "a.bmp", {'h', 'i'}, Msg::NotBmp},
         {"header cut", "a.bmp", Bytes(good.begin(), good.begin() + 40), Msg::FileReadFailed},
         {"16 bits", "a.bmp", MakeBmp(16, -8, 16, Bytes(16 * 8 * 2)), Msg::BmpBitsUnsupported},
-        {"32 bits bit fields", "a.bmp", MakeBmp(16, -8, 32, pixels32, 3), Msg::BmpBitsUnsupported},
+        {"24 bits in bit fields", "a.bmp", MakeBmp(16, -8, 24, Bytes(16 * 8 * 3), 3), Msg::BmpBitsUnsupported},
+        {"32 bits, bit fields that overlap", "a.bmp",
+         [] {
+             Bytes masks(12, 0);
+             StoreLE32(masks.data(), 0x00FF0000), StoreLE32(masks.data() + 4, 0x0000FFFF), StoreLE32(masks.data() + 8, 0xFF);
+             Bytes rows = masks;
+             rows.resize(12 + 16 * 8 * 4, 0x40);
+             return MakeBmp(16, -8, 32, rows, 3);
+         }(),
+         Msg::BmpBitsUnsupported},
+        {"RLE8", "a.bmp", MakeBmp(16, -8, 8, Bytes(16 * 8), 1), Msg::BmpBitsUnsupported},
         {"8 bits and wrong size", "a.bmp", MakeBmp(4, 4, 8, Bytes(16)), Msg::BmpBitsUnsupported},
         {"16x16 for 16x8", "a.bmp", MakeBmp(16, 16, 32, Bytes(16 * 16 * 4)), Msg::PictureSizeMismatch},
         {"width 8", "a.bmp", MakeBmp(8, -8, 32, Bytes(8 * 8 * 4)), Msg::PictureSizeMismatch},
