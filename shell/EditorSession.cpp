@@ -227,9 +227,11 @@ bool EditorSession::entryHasPending(std::uint32_t entry) const {
     return false;
 }
 
-Result EditorSession::exportPicture(const QString& path, bool dds) {
-    return From(ExportPicture(state_->session, state_->session.currentSubItemNumber, PathOf(path),
-                              dds ? PictureFileKind::Dds : PictureFileKind::Bmp));
+Result EditorSession::exportPicture(const QString& path, PictureFormat format) {
+    const PictureFileKind kind = format == PictureFormat::Dds   ? PictureFileKind::Dds
+                                 : format == PictureFormat::Png ? PictureFileKind::Png
+                                                                : PictureFileKind::Bmp;
+    return From(ExportPicture(state_->session, state_->session.currentSubItemNumber, PathOf(path), kind));
 }
 
 Result EditorSession::importPicture(const QString& path) {

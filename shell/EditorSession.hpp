@@ -146,7 +146,8 @@ public:
     bool entryHasPending(std::uint32_t entry) const;  // the entry or any of its pictures
 
     // --- commands ---
-    Result exportPicture(const QString& path, bool dds);
+    enum class PictureFormat { Bmp, Dds, Png };
+    Result exportPicture(const QString& path, PictureFormat format);
     Result importPicture(const QString& path);
     Result exportData(const QString& path);
     Result importData(const QString& path);

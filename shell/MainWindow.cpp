@@ -524,12 +524,20 @@ void MainWindow::onExportPicture() {
     if (!session_.flags().picture) return;
     const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kPictureExportFilter));
     if (chosen.path.isEmpty()) return;
+    // The Part's three filters (BMP, DDS, all files: BMP), then PNG.
     QString path = chosen.path;
-    const bool dds = chosen.filterIndex == 1;
+    EditorSession::PictureFormat format = EditorSession::PictureFormat::Bmp;
     if (chosen.filterIndex == 0) path = EditorSession::withDefaultExtension(path, QStringLiteral("bmp"));
-    if (dds) path = EditorSession::withDefaultExtension(path, QStringLiteral("dds"));
+    if (chosen.filterIndex == 1) {
+        format = EditorSession::PictureFormat::Dds;
+        path = EditorSession::withDefaultExtension(path, QStringLiteral("dds"));
+    }
+    if (chosen.filterIndex == 3) {
+        format = EditorSession::PictureFormat::Png;
+        path = EditorSession::withDefaultExtension(path, QStringLiteral("png"));
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result written = session_.exportPicture(path, dds);
+    const Result written = session_.exportPicture(path, format);
     QApplication::restoreOverrideCursor();
     report(written);
 }

@@ -63,8 +63,8 @@ inline constexpr const char* kExportSoundPrompt = "导出当前位置的声音�
 // File dialog filters (Qt form of the editor's filters)
 inline constexpr const char* kPackageFilter =
     "《真雾岚纪》资源文件(*.BIN *.bin);;《真雾岚纪》资源文件(*.g1l *.G1L);;所有文件(*.*) (*)";
-inline constexpr const char* kPictureExportFilter = "位图文件(*.bmp);;贴图文件(*.dds);;所有文件(*.*) (*)";
-inline constexpr const char* kPictureImportFilter = "位图文件(*.bmp);;模型贴图(*.dds);;所有文件(*.*) (*)";
+inline constexpr const char* kPictureExportFilter = "位图文件(*.bmp);;贴图文件(*.dds);;所有文件(*.*) (*);;PNG图片(*.png)";
+inline constexpr const char* kPictureImportFilter = "位图文件(*.bmp);;模型贴图(*.dds);;所有文件(*.*) (*);;PNG图片(*.png)";
 inline constexpr const char* kModelFilter = "模型文件(*.obj);;所有文件(*.*) (*)";
 inline constexpr const char* kSoundFilter = "声音文件(*.kvs);;所有文件(*.*) (*)";
 inline constexpr const char* kDataFilter = "数据文件(*.data);;所有文件(*.*) (*)";

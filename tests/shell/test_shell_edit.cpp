@@ -50,6 +50,7 @@ private slots:
     void selectionRefusedWhileSaving();
     void closeWaitsForSave();
     void longAppendSaveShowsProgress();
+    void pngExportAndImportBack();
 };
 
 void EditTest::pendingPictureShownAndMarked() {
@@ -265,6 +266,31 @@ void EditTest::longAppendSaveShowsProgress() {
     QVERIFY(ed.waitForSave());
     QVERIFY(ed.window->findChild<QDialog*>(QStringLiteral("saveProgressDialog")) == nullptr);
     QVERIFY(ed.prompts.messages.isEmpty());
+}
+
+void EditTest::pngExportAndImportBack() {
+    Editor ed;
+    QVERIFY(ed.open());
+    QVERIFY(ed.select(e0::kPackRaw, 1));  // the 32-bit picture
+    const QImage shown = ed.viewPixels().copy(0, 0, 8, 8);
+    // The fourth filter of the export dialog is PNG: ".png" is appended.
+    ed.prompts.saves.push_back({ed.scratchPath(QStringLiteral("picture")), 3});
+    ed.window->action(Command::ExportPicture)->trigger();
+    QVERIFY(ed.prompts.lastFilter.endsWith(QStringLiteral("PNG图片(*.png)")));
+    const QString png = ed.scratchPath(QStringLiteral("picture.png"));
+    QImage written(png);
+    QVERIFY(!written.isNull());
+    QCOMPARE(written.size(), QSize(8, 8));
+    // Edited in an image editor (here: Qt's own PNG writer) and imported back.
+    written.setPixelColor(0, 0, QColor(10, 200, 30));
+    QVERIFY(written.save(png, "PNG"));
+    ed.prompts.opens.push_back({png, 3});
+    ed.window->action(Command::ImportPicture)->trigger();
+    QVERIFY2(ed.prompts.messages.isEmpty(), qPrintable(ed.prompts.messages.join('|')));
+    QCOMPARE(ed.session->pendingCount(), 1);
+    const QImage after = ed.viewPixels().copy(0, 0, 8, 8);
+    QCOMPARE(QColor(after.pixel(0, 0)), QColor(10, 200, 30));
+    QCOMPARE(after.pixel(5, 5), shown.pixel(5, 5));
 }
 
 QTEST_MAIN(EditTest)
