@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
+#include "codecs/obj_writer.hpp"
 #include "session/model_commands.hpp"
 #include "tools/sample/content.hpp"
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
 #include "codecs/sound_bank.hpp"
 #include "codecs/texture_pack.hpp"
 #include "base/bytes.hpp"

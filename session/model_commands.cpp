@@ -2,7 +2,9 @@
 
 #include <fstream>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
+#include "codecs/obj_writer.hpp"
 #include "session/data_block.hpp"
 #include "session/entry.hpp"
 #include "session/staging.hpp"

@@ -6,7 +6,9 @@
 #include <functional>
 #include <limits>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
+#include "codecs/obj_writer.hpp"
 #include "base/bytes.hpp"
 #include "base/messages.hpp"
 #include "tests/support.hpp"

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
+#include "codecs/obj_writer.hpp"
 #include "base/bytes.hpp"
 #include "base/messages.hpp"
 #include "session/staging.hpp"

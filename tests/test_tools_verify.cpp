@@ -1,7 +1,9 @@
 // The package check: a clean sample game passes; each kind of damage in a
 // table of generated packages is found at its entry and nowhere else; the
 // command line reports it and fails.
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
+#include "codecs/obj_writer.hpp"
 #include "base/bytes.hpp"
 #include "package/check_messages.hpp"
 #include "tests/test_save_support.hpp"

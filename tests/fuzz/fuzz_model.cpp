@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
+#include "codecs/obj_writer.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 using namespace vantrel;

@@ -3,7 +3,8 @@
 // names a line of the text.
 #include <algorithm>
 
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_reader.hpp"
 #include "base/messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/sample/content.hpp"

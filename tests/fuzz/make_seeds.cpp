@@ -10,7 +10,8 @@
 
 #include "codecs/bmp.hpp"
 #include "codecs/dds.hpp"
-#include "codecs/model_obj.hpp"
+#include "codecs/model_geometry.hpp"
+#include "codecs/obj_writer.hpp"
 #include "base/bytes.hpp"
 #include "codecs/container.hpp"
 #include "package/journal.hpp"
