@@ -32,8 +32,7 @@ Outcome RunAppend(SaveJob& job) {
     std::uint64_t estimate = oldIndex.size();
     for (const PlanItem& item : plan) {
         const IndexRecord& r = RecordOf(job, item.entryNumber);
-        const std::uint64_t content =
-            item.entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item.entrySlot)].bytes().size() : r.size;
+        const std::uint64_t content = PlannedContentLength(job, item, r);
         estimate += RoundUp64(content + 2048, 2048);
     }
     if (Outcome space = CheckFreeSpace(job, estimate); !space) return space;
@@ -62,6 +61,7 @@ Outcome RunAppend(SaveJob& job) {
         job.table = oldTable;
         job.entrySaved = {};
         job.pictureSaved = {};
+        job.extraSaved.assign(job.extraEntries.size(), false);
         return failure;
     };
 
