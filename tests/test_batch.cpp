@@ -478,5 +478,65 @@ TEST(BatchUndoLog, ImportFailingAtEveryFileOperation) {
     }
 }
 
+TEST(BatchCli, ExportImportBackAndRefusals) {
+    SampleFolder folder;
+    const auto before = GameBytes(folder);
+    TempDir out;
+    const std::string package = folder.Package(0).string(), tables = folder.tools.string();
+    const auto raw = DecodedPictures(folder, 0, e0::kPackRaw);
+    const auto packed = DecodedPictures(folder, 0, e0::kPackCompressed);
+    const std::size_t pictures = raw.size() + packed.size();
+
+    CliResult r = RunCli({"batch-export", package, "--tables", tables, "--from", "1", "--to", "3", "-o",
+                          out.path().string() + "/"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "已导出 " + std::to_string(pictures) + " 张图片（2 个图包）\n");
+    EXPECT_EQ(FolderFiles(out.path()).size(), pictures);
+    EXPECT_EQ(FolderFiles(out.path()).at("00001_00003.bmp"), *RasterBmpBytes(raw[2]));
+
+    r = RunCli({"batch-import", package, "--tables", tables, "--export-names", "--from", "1", "--to", "3",
+                out.path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "已替换 0 张图片，未改变 " + std::to_string(pictures) + " 张，跳过 0 张\n");
+    EXPECT_EQ(GameBytes(folder), before);
+
+    // The dialog's rule: entry 1's first picture from p01.bmp.
+    WriteBmp(out.path() / "p01.bmp", Edited(raw[0]));
+    r = RunCli({"batch-import", package, "--tables", tables, "--start", "1", "--prefix", "p", "--first", "01", "--last",
+                "1", out.path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "已替换 1 张图片，未改变 0 张，跳过 0 张\n");
+    EXPECT_EQ(DecodedPictures(folder, 0, e0::kPackRaw)[0].pixels, Edited(raw[0]).pixels);
+
+    struct Refusal {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::vector<Refusal> refusals = {
+        {{"batch-export", package, "--tables", tables, "--from", "1", "--to", "3", "-o", (out.path() / "x").string()},
+         1, "非法路径！\n"},
+        {{"batch-export", package, "--tables", tables, "--from", "", "--to", "3", "-o", out.path().string()},
+         1, "序号不能为空！\n"},
+        {{"batch-export", package, "--tables", tables, "--from", "4", "--to", "3", "-o", out.path().string()},
+         1, "结束序号不能小于起始序号！\n"},
+        {{"batch-import", package, "--tables", tables, out.path().string()}, 2, ""},
+        {{"batch-import", package, "--tables", tables, "--from", "1", "--to", "2", out.path().string()}, 2, ""},
+        {{"batch-import", package, "--tables", tables, "--export-names", "--from", "1", "--to", "2", "--prefix", "a",
+          out.path().string()},
+         2, ""},
+        {{"batch-import", package, "--tables", tables, "--start", "1", "--first", "5", "--last", "",
+          out.path().string()},
+         1, "序号不能为空！\n"},
+    };
+    for (const Refusal& c : refusals) {
+        r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantrel::test
