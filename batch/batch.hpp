@@ -95,7 +95,8 @@ struct BatchExportJob {
     BatchExportResult result;
 };
 
-// Refused: no package open ("尚未打开数据包！"), the music link, a first entry
+// Refused: no package open ("尚未打开数据包！"), the music link, a batch import
+// running ("正在处理数据包中……请等待操作完成！"), a first entry
 // outside the package or after the last ("条目编号超出范围！" /
 // "结束序号不能小于起始序号！"), a folder that is not one ("非法路径！").
 // A last entry past the package's end is taken as its last entry.

@@ -47,6 +47,8 @@ Outcome BeginBatchExport(const PackageSession& session, const BatchExportRequest
                          const BatchControl& control, BatchExportJob& job) {
     if (!session.isOpen()) return Outcome::Fail(Msg::NoPackageOpen);
     if (session.isMusicLink()) return Outcome::Fail(Msg::BatchNotForMusicLink);
+    // A batch import rewrites pictures meanwhile.
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     const std::uint32_t count = session.openEntryCount();
     if (request.firstEntry < 1 || request.firstEntry > count) return Outcome::Fail(Msg::EntryOutOfRange);
     if (request.lastEntry < request.firstEntry) return Outcome::Fail(Msg::BatchRangeReversed);
