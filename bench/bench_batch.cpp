@@ -3,6 +3,7 @@
 // pictures into BMP bytes, writing the BMP files.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +76,15 @@ Game& GetGame() {
     return game;
 }
 
+// CPU seconds of the whole process (every thread) so far: on a machine shared
+// with other work, this shows what the batch costs beside what the clock says.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void Count(benchmark::State& state, std::uint64_t pictures, std::uint64_t bytes) {
     state.counters["pictures/s"] =
         benchmark::Counter(static_cast<double>(pictures * state.iterations()), benchmark::Counter::kIsRate);
@@ -88,10 +98,12 @@ void BM_BatchExport(benchmark::State& state) {
     BatchControl control;
     control.threads = static_cast<unsigned>(state.range(0));
     BatchExportResult result;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const Outcome o = BatchExport(g.session, {g.first, g.session.openEntryCount(), g.Out()}, control, result);
         if (!o || result.picturesWritten != kPacks * kPictures) state.SkipWithError("export failed");
     }
+    state.counters["process_cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     Count(state, kPacks * kPictures, kPacks * kPictures * BmpBytes());
 }
 BENCHMARK(BM_BatchExport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
