@@ -9,6 +9,7 @@
 #include <map>
 
 #include "cli/common.hpp"
+#include "cli/progress_bar.hpp"
 #include "session/data_block.hpp"
 #include "session/model_commands.hpp"
 #include "session/picture_import.hpp"
@@ -20,7 +21,6 @@
 #include "package/package.hpp"
 #include "package/save.hpp"
 #include "session/save_commands.hpp"
-#include "cli/progress.hpp"
 
 namespace vantrel::cli {
 

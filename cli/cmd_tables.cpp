@@ -3,7 +3,7 @@
 
 #include "cli/common.hpp"
 #include "session/settings.hpp"
-#include "cli/progress.hpp"
+#include "cli/progress_bar.hpp"
 #include "base/file_io.hpp"
 #include "package/make_tables.hpp"
 #include "package/package.hpp"

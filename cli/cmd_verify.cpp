@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "cli/common.hpp"
-#include "cli/progress.hpp"
+#include "cli/progress_bar.hpp"
 #include "package/package.hpp"
 #include "package/save.hpp"
 #include "package/verify.hpp"

@@ -1,5 +1,6 @@
 #pragma once
-// The progress bar of vantrel-cli's long commands.
+// A progress bar on stderr, redrawn at most ten times a second; only when
+// stderr is a terminal.
 #include <unistd.h>
 
 #include <chrono>
@@ -10,11 +11,12 @@
 
 namespace vantrel::cli {
 
-// A progress bar on stderr, redrawn at most ten times a second.
 class ProgressBar {
 public:
     ProgressBar() : enabled_(::isatty(STDERR_FILENO) == 1) {}
     ~ProgressBar() { Done(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
 
     void Show(const std::string& text, std::uint64_t done, std::uint64_t total) {
         if (!enabled_) return;
