@@ -109,6 +109,19 @@
     X(ConverterTimedOut, true, "纹理转换工具运行超时，已被终止！")                                             \
     X(ConverterFailed, true, "纹理转换工具运行失败！")                                                         \
     X(ConverterNoOutput, true, "纹理转换工具没有生成可用的dds文件！")                                          \
+    /* Batch export and import */                                                                           \
+    X(BatchBadFolder, true, "非法路径！")                                                                      \
+    X(BatchNumberEmpty, true, "序号不能为空！")                                                                \
+    X(BatchNumberInvalid, true, "序号必须是不大于 4294967295 的十进制数字！")                                  \
+    X(BatchRangeReversed, true, "结束序号不能小于起始序号！")                                                  \
+    X(BatchFileNumbersReversed, true, "最后一个文件的序号不能小于第一个文件的序号！")                          \
+    X(BatchNotForMusicLink, true, "BGMLINK.G1L 中没有图片，无法批量导入或导出！")                              \
+    X(BatchStagedPending, true, "暂存区中还有未保存的修改，请先保存或撤销，再进行批量导入！")                  \
+    X(BatchExportFailures, true, "导出失败！\n共 {0} 张图片未能写入，第一张：{1}")                             \
+    X(BatchImportFailed, true, "导入失败！\n{0}")                                                              \
+    X(BatchExportSummary, false, "已导出 {0} 张图片（{1} 个图包）")                                            \
+    X(BatchImportSummary, false, "已替换 {0} 张图片，未改变 {1} 张，跳过 {2} 张")                              \
+    X(BatchAborted, false, "（已中止）")                                                                       \
     /* The command-line tool */                                                                                \
     X(CliFailed, false, "操作失败！")                                                                          \
     X(CliSaveFailed, false, "保存失败！")                                                                      \

@@ -7,6 +7,7 @@
 
 #include "base/file_io.hpp"
 #include "base/messages.hpp"
+#include "package/in_place.hpp"
 #include "package/package.hpp"
 #include "base/text.hpp"
 
@@ -216,6 +217,9 @@ bool IsSaveTemporaryName(const std::string& fileName) {
 }
 
 Outcome RecoverInterruptedSaveLocked(const std::filesystem::path& folder, FileSystem& files) {
+    // A batch that overwrote parts of a package in place and stopped before
+    // it finished: its old bytes go back first.
+    if (Outcome undone = RollBackUndoLog(folder, files); !undone) return RecoveryFailed(undone.message);
     const auto journalPath = folder / kJournalName;
     if (FileSystem::Exists(journalPath)) {
         std::vector<std::uint8_t> bytes;

@@ -67,7 +67,8 @@ bool ReadFileWhole(FileSystem& files, const std::filesystem::path& path, std::ve
 bool WriteJournal(FileSystem& files, const std::filesystem::path& folder, const SaveJournal& journal);
 bool RemoveJournal(FileSystem& files, const std::filesystem::path& folder);
 
-// Completes or undoes a save that was interrupted in `folder`, then removes
+// Completes or undoes a save that was interrupted in `folder` (and rolls back
+// a batch's in-place writes that were cut short, package/in_place.hpp), then removes
 // the temporary files a save leaves when it stops early. Does nothing while
 // another save holds the folder. A refusal means the folder could not be
 // brought back to a consistent state; its message says why.

@@ -57,6 +57,10 @@ struct SaveJob {
     std::vector<std::uint8_t> indexTail;
     StagedEntries entries{};  // shares the staged payloads
     StagedPictures pictures{};
+    // Whole-entry replacements beyond the staging slots (the texture packs a
+    // batch import rebuilt), stored like a whole-entry slot after the slots'
+    // entries. An entry that also has a whole-entry slot takes the slot's bytes.
+    std::vector<StagedEntrySlot> extraEntries;
     EncoderSettings encoder;
     SaveProgress progress;
     // Set from any thread to stop a full repack before it switches the files.
@@ -67,6 +71,7 @@ struct SaveJob {
     // Results.
     std::array<bool, kStagingSlots> entrySaved{};
     std::array<bool, kStagingSlots> pictureSaved{};
+    std::vector<bool> extraSaved;  // one per extraEntries
     bool tableWritten = false;    // the new table is on disk
     bool fileReplaced = false;    // a new file took the package's name
     // The replaced package file, kept open across the switch: the file system

@@ -60,6 +60,7 @@ Outcome RunAppend(SaveJob& job) {
         job.table = oldTable;
         job.entrySaved = {};
         job.pictureSaved = {};
+        job.extraSaved.assign(job.extraEntries.size(), false);
         return failure;
     };
 

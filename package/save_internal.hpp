@@ -16,7 +16,11 @@ struct PlanItem {
     std::uint32_t entryNumber = 0;
     int entrySlot = -1;
     std::vector<int> pictureSlots;
+    int extraIndex = -1;  // position in job.extraEntries
 };
+
+// Length of the content the item starts from: the staged bytes, or the record's.
+std::uint64_t PlannedContentLength(const SaveJob& job, const PlanItem& item, const IndexRecord& record);
 
 // Entries with a whole-entry replacement in slot order, then entries with
 // only picture replacements in the order of their first picture slot. Slots
@@ -44,7 +48,7 @@ Prepared ReadStoredBytes(SaveJob& job, int packageFd, std::uint64_t packageSize,
 
 IndexRecord& RecordOf(SaveJob& job, std::uint32_t entryNumber);
 
-// Marks the item's slots as saved.
+// Marks the item's slots (and extra entry) as saved.
 void MarkSaved(SaveJob& job, const PlanItem& item);
 
 // Reports progress; false when the save was asked to stop.

@@ -60,8 +60,7 @@ Outcome FileFailure(const Message& whatWithError, Msg consequence) {
 std::uint64_t StoredSizeBound(SaveJob& job, int packageFd, std::uint64_t packageSize, const PlanItem& item) {
     const IndexRecord& r = RecordOf(job, item.entryNumber);
     // Pictures are written over the content and keep its length.
-    const std::uint64_t content =
-        item.entrySlot >= 0 ? job.entries[static_cast<std::size_t>(item.entrySlot)].bytes().size() : r.size;
+    const std::uint64_t content = PlannedContentLength(job, item, r);
     if (r.compressed == 0) return RoundUp64(content + 2048, 2048);
     std::uint32_t chunkSize = 128;
     std::uint8_t first[12];
@@ -119,12 +118,31 @@ std::vector<PlanItem> PlanEntries(SaveJob& job) {
         }
         itemFor(e).pictureSlots.push_back(i);
     }
+    job.extraSaved.assign(job.extraEntries.size(), false);
+    for (std::size_t i = 0; i < job.extraEntries.size(); ++i) {
+        const std::uint32_t e = job.extraEntries[i].entryNumber;
+        if (e == 0) continue;
+        if (!inRange(e)) {
+            job.kept.push_back(KeptLine(e, Message::Reason(Msg::EntryOutOfRange)));
+            continue;
+        }
+        PlanItem& item = itemFor(e);
+        if (item.entrySlot < 0 && item.extraIndex < 0) item.extraIndex = static_cast<int>(i);
+    }
     return plan;
 }
 
 void MarkSaved(SaveJob& job, const PlanItem& item) {
     if (item.entrySlot >= 0) job.entrySaved[static_cast<std::size_t>(item.entrySlot)] = true;
     for (int p : item.pictureSlots) job.pictureSaved[static_cast<std::size_t>(p)] = true;
+    if (item.extraIndex >= 0 && static_cast<std::size_t>(item.extraIndex) < job.extraSaved.size())
+        job.extraSaved[static_cast<std::size_t>(item.extraIndex)] = true;
+}
+
+std::uint64_t PlannedContentLength(const SaveJob& job, const PlanItem& item, const IndexRecord& record) {
+    if (item.entrySlot >= 0) return job.entries[static_cast<std::size_t>(item.entrySlot)].bytes().size();
+    if (item.extraIndex >= 0) return job.extraEntries[static_cast<std::size_t>(item.extraIndex)].bytes().size();
+    return record.size;
 }
 
 Prepared ReadStoredBytes(SaveJob& job, int packageFd, std::uint64_t packageSize, const IndexRecord& record,
@@ -159,6 +177,8 @@ Prepared PrepareEntry(SaveJob& job, int packageFd, std::uint64_t packageSize, co
     std::vector<std::uint8_t> bytes;
     if (item.entrySlot >= 0) {
         bytes = job.entries[static_cast<std::size_t>(item.entrySlot)].bytes();
+    } else if (item.extraIndex >= 0) {
+        bytes = job.extraEntries[static_cast<std::size_t>(item.extraIndex)].bytes();
     } else if (!(record.size == 0 && record.storedSize == 0)) {
         if (const Prepared r = readStored(); r != Prepared::Ok) return r;
         if (record.size <= 4 || record.compressed > 1 || (record.compressed == 0 && record.size != record.storedSize)) {

@@ -60,6 +60,7 @@ Outcome RunRepack(SaveJob& job) {
         job.table = oldTable;
         job.entrySaved = {};
         job.pictureSaved = {};
+        job.extraSaved.assign(job.extraEntries.size(), false);
         job.kept.clear();
         return failure;
     };
@@ -129,8 +130,18 @@ Outcome RunRepack(SaveJob& job) {
         const PlanItem* item = e >= 1 && e <= count ? itemOf[e] : nullptr;
         // An entry with a whole-entry replacement got its pictures above;
         // otherwise all its pictures go in at its first picture slot.
-        if (item == nullptr || item->entrySlot >= 0 || item->pictureSlots.front() != i) continue;
+        if (item == nullptr || item->entrySlot >= 0 || item->extraIndex >= 0 || item->pictureSlots.front() != i)
+            continue;
         if (Outcome o = prepare(*item, Msg::ProgressImportPictures); !o) return o;
+    }
+    // Entries rebuilt elsewhere (a batch import), with any pictures staged for them.
+    for (std::size_t i = 0; i < job.extraEntries.size(); ++i) {
+        if (!Report(job, Message(Msg::ProgressListing, {Msg::ProgressImportData}), i + 1, job.extraEntries.size()))
+            return cancelled();
+        const std::uint32_t e = job.extraEntries[i].entryNumber;
+        const PlanItem* item = e >= 1 && e <= count ? itemOf[e] : nullptr;
+        if (item == nullptr || item->entrySlot >= 0 || item->extraIndex != static_cast<int>(i)) continue;
+        if (Outcome o = prepare(*item, Msg::ProgressImportData); !o) return o;
     }
 
     // The rebuild: each entry copied once, in order.

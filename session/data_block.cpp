@@ -55,6 +55,8 @@ Outcome ReadImportFile(const PackageSession& session, std::uint32_t entryNumber,
 }
 
 Outcome ImportDataBlock(PackageSession& session, std::uint32_t entryNumber, const std::filesystem::path& path) {
+    // A batch import is writing into the package.
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     ImportTarget target;
     if (Outcome selected = target.Select(session, entryNumber, 0); !selected) return selected;
     std::vector<std::uint8_t> block;

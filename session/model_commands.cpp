@@ -36,6 +36,8 @@ Outcome ExportModel(const PackageSession& session, const std::filesystem::path& 
 }
 
 Outcome ImportModel(PackageSession& session, std::uint32_t entryNumber, const std::filesystem::path& path) {
+    // A batch import is writing into the package.
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     ImportTarget target;
     if (Outcome selected = target.Select(session, entryNumber, 0); !selected) return selected;
     const auto refuse = [&](Outcome outcome) {

@@ -73,6 +73,8 @@ Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t
 
 Outcome ImportPicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
                       const fs::path& path) {
+    // A batch import is writing into the package.
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     // A refused import leaves the selection as it was, even when it had to
     // load the entry first.
     ImportTarget target;

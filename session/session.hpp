@@ -76,6 +76,9 @@ struct PackageSession {
 
     // A save is running: selection, opening and another save are refused.
     bool busy = false;
+    // A batch import is writing into the package (busy is set too): imports
+    // are refused as well.
+    bool batchRunning = false;
     std::uint32_t savedEntryNumber = 0;
     std::uint32_t savedSubItemNumber = 0;
 

@@ -39,6 +39,8 @@ Outcome ExportSoundStream(const PackageSession& session, std::uint32_t streamNum
 
 Outcome ImportSound(PackageSession& session, std::uint32_t entryNumber, std::uint32_t streamNumber,
                     const std::filesystem::path& path) {
+    // A batch import is writing into the package.
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     if (!session.isOpen()) return Outcome::Fail(Msg::NoPackageOpen);
     if (!session.isMusicLink()) return Outcome::Fail(Msg::SoundImportMusicLinkOnly);
     ImportTarget target;

@@ -29,6 +29,7 @@ Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std:
 }
 
 Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std::vector<std::uint8_t>&& bytes) {
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     const int index = entryNumber == 0 ? -1 : ChooseEntrySlot(session, entryNumber);
     if (index < 0) return Outcome::Fail(Msg::StagingFull);
     auto& slot = session.staging.entries[static_cast<std::size_t>(index)];
@@ -41,6 +42,7 @@ Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std:
 
 Outcome StagePicture(PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber,
                      PictureRaster raster) {
+    if (session.batchRunning) return Outcome::Fail(Msg::Busy);
     const int index = entryNumber == 0 ? -1 : ChoosePictureSlot(session, entryNumber, pictureNumber);
     if (index < 0) return Outcome::Fail(Msg::StagingFull);
     auto& slot = session.staging.pictures[static_cast<std::size_t>(index)];

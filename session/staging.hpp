@@ -15,7 +15,8 @@ int ChooseEntrySlot(const PackageSession& session, std::uint32_t entryNumber);
 int ChoosePictureSlot(const PackageSession& session, std::uint32_t entryNumber, std::uint32_t pictureNumber);
 
 // Stage the bytes (the raster); once staged they never change. Refused with the "staging
-// full" message when no slot is free, changing nothing. On success Save and
+// full" message when no slot is free, and with the busy message while a batch
+// import writes into the package, changing nothing. On success Save and
 // Undo become available.
 Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std::span<const std::uint8_t> bytes);
 Outcome StageWholeEntry(PackageSession& session, std::uint32_t entryNumber, std::vector<std::uint8_t>&& bytes);

@@ -126,6 +126,14 @@ Bytes StoredForm(const SampleEntry& entry) {
 }
 
 Bytes ExtraEntryContent(const SampleOptions& options, std::uint32_t i) {
+    if (options.extraPictures > 0) {
+        static constexpr std::uint32_t kFormats[] = {1, 6, 5};
+        std::vector<SamplePicture> pictures;
+        for (std::uint32_t p = 0; p < options.extraPictures; ++p)
+            pictures.push_back({kFormats[(i + p) % 3], options.extraPictureLog2, options.extraPictureLog2, 1, 0x00111000,
+                                options.seed * 1000003 + i * 64 + p});
+        return MakeTexturePack(pictures);
+    }
     return PatternBytes(options.extraEntrySize, options.seed * 1000003 + i);
 }
 

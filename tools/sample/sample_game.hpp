@@ -29,6 +29,11 @@ struct SampleOptions {
     std::uint32_t extraPackage = 0;
     bool extraCompressed = true;
     std::uint32_t extraChunkSize = 32768;
+    // With a count, the extra entries are texture packs of that many square
+    // pictures of 2^extraPictureLog2 pixels (32-bit, DXT1 and DXT5 in turn)
+    // instead of pattern bytes.
+    std::uint32_t extraPictures = 0;
+    std::uint32_t extraPictureLog2 = 6;
     std::uint64_t seed = 7;
 };
 
