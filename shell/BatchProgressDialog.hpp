@@ -31,6 +31,8 @@ public:
     QProgressBar* bar() const { return bar_; }
     QPushButton* startButton() const { return start_; }
     QPushButton* abortButton() const { return abort_; }
+    // Esc: stops a running batch, or closes the dialog before the start.
+    void reject() override;
 
 signals:
     void startRequested();
@@ -40,7 +42,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     QLineEdit* text_;
