@@ -77,6 +77,16 @@ void BatchProgressDialog::setProgress(const BatchProgress& p) {
     bar_->setValue(static_cast<int>(std::min(p.picturesDone, std::max<std::uint32_t>(p.picturesTotal, 1))));
 }
 
+void BatchProgressDialog::setStep(const QString& text, std::uint64_t done, std::uint64_t total) {
+    entries_->setText(text);
+    if (total == 0) {
+        bar_->setRange(0, 0);
+    } else {
+        bar_->setRange(0, 1000);
+        bar_->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));
+    }
+}
+
 QString BatchProgressDialog::progressText() const { return text_->text(); }
 QString BatchProgressDialog::entriesText() const { return entries_->text(); }
 

@@ -23,6 +23,9 @@ public:
     explicit BatchProgressDialog(QWidget* parent = nullptr);
 
     void setProgress(const BatchProgress& progress);
+    // A step after the pictures (the save of rebuilt texture packs): its
+    // text in the second line, the bar counting its work.
+    void setStep(const QString& text, std::uint64_t done, std::uint64_t total);
     // The batch runs: "开始" off, "中止" on.
     void setRunning();
     bool running() const { return running_; }

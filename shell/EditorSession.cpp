@@ -400,13 +400,18 @@ Result EditorSession::beginBatchExport(const BatchExportFields& fields, std::uni
 }
 
 Result EditorSession::beginBatchImport(const BatchImportFields& fields, std::unique_ptr<BatchTask>& task,
-                                       BatchProgressFn progress, const std::atomic<bool>* abort) {
+                                       BatchProgressFn progress, const std::atomic<bool>* abort,
+                                       Progress saveProgress) {
     BatchImportRequest request;
     if (Outcome o = ParseBatchImportTexts(TextsOf(fields), request); !o) return From(o);
     auto made = std::make_unique<BatchTask>();
     made->job->import = true;
-    const Outcome begun =
-        BeginBatchImport(state_->session, request, ControlOf(std::move(progress), abort), made->job->importJob);
+    BatchControl control = ControlOf(std::move(progress), abort);
+    if (saveProgress)
+        control.saveProgress = [saveProgress](const Message& t, std::uint64_t done, std::uint64_t total) {
+            saveProgress(QString::fromStdString(MessageText(t)), done, total);
+        };
+    const Outcome begun = BeginBatchImport(state_->session, request, control, made->job->importJob);
     if (!begun) return From(begun);
     task = std::move(made);
     return Result::Ok();
@@ -429,7 +434,7 @@ QString EditorSession::finishBatch(BatchTask& task) {
     }
     const QString counts = QString::fromStdString(MessageText(summary));
     if (end.ok) return counts;
-    return QString::fromStdString(MessageBoxText(end.message)) + QLatin1Char('\n') + counts;
+    return QString::fromStdString(MessageText(end.message)) + QLatin1Char('\n') + counts;
 }
 
 bool EditorSession::isImport(const BatchTask& task) { return task.job->import; }

@@ -238,8 +238,10 @@ public:
     // runs on any thread (runBatch); finishBatch must follow on this thread.
     Result beginBatchExport(const BatchExportFields& fields, std::unique_ptr<BatchTask>& task,
                             BatchProgressFn progress, const std::atomic<bool>* abort);
+    // `saveProgress` follows the closing save of the texture packs stored
+    // compressed (rebuilt at the end of an import).
     Result beginBatchImport(const BatchImportFields& fields, std::unique_ptr<BatchTask>& task,
-                            BatchProgressFn progress, const std::atomic<bool>* abort);
+                            BatchProgressFn progress, const std::atomic<bool>* abort, Progress saveProgress = {});
     static void runBatch(BatchTask& task);
     // Settles the batch (an import installs the package as written and
     // loads the selection again) and returns the closing message: the

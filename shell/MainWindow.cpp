@@ -761,7 +761,21 @@ void MainWindow::onBatchImport() {
     const BatchImportFields fields = dialog.fields();
     openBatchProgress([this, fields](std::unique_ptr<BatchTask>& task, EditorSession::BatchProgressFn progress,
                                      const std::atomic<bool>* abort) {
-        return session_.beginBatchImport(fields, task, std::move(progress), abort);
+        // The closing save of compressed packs reports its steps, counted
+        // ones at most every 40 ms.
+        QPointer<MainWindow> self(this);
+        auto lastPost = std::make_shared<QElapsedTimer>();
+        auto saveProgress = [self, lastPost](const QString& text, std::uint64_t done, std::uint64_t total) {
+            const bool counted = total != 0 && done != total;
+            if (counted && lastPost->isValid() && lastPost->elapsed() < 40) return;
+            lastPost->start();
+            QMetaObject::invokeMethod(
+                self.data(), [self, text, done, total] {
+                    if (self && self->batchProgress_ != nullptr) self->batchProgress_->setStep(text, done, total);
+                },
+                Qt::QueuedConnection);
+        };
+        return session_.beginBatchImport(fields, task, std::move(progress), abort, saveProgress);
     });
 }
 

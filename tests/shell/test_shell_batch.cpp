@@ -311,6 +311,19 @@ void BatchTest::exportWritesTheRange() {
     OpenExport(ed, QString::number(e0::kModel), QString::number(e0::kModel), other);
     QCOMPARE(StartAndWait(ed), QStringLiteral("已导出 0 张图片（0 个图包）"));
     QVERIFY(BmpFiles(other).isEmpty());
+
+    // A file that cannot be written: one message for the batch with the
+    // count and the first path, the other pictures written.
+    ed.prompts.messages.clear();
+    const QString blocked = MakeFolder(ed, QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/00001_00002.bmp")));
+    OpenExport(ed, QStringLiteral("1"), QStringLiteral("1"), blocked);
+    QCOMPARE(StartAndWait(ed), QStringLiteral("导出失败！\n共 1 张图片未能写入，第一张：%1/00001_00002.bmp\n"
+                                              "已导出 2 张图片（1 个图包）")
+                                   .arg(blocked));
+    QCOMPARE(ed.prompts.messages.size(), 1);
+    QVERIFY(QFile::exists(blocked + QStringLiteral("/00001_00001.bmp")));
+    QVERIFY(QFile::exists(blocked + QStringLiteral("/00001_00003.bmp")));
 }
 
 void BatchTest::abortStopsWriting() {
