@@ -346,6 +346,10 @@ void BatchTest::abortStopsWriting() {
         QVERIFY(held.tryAcquire(1, 10000));
         QVERIFY(!progress->startButton()->isEnabled());
         QVERIFY(progress->abortButton()->isEnabled());
+        // The window stays usable while an export runs.
+        QVERIFY(ed.select(e0::kPackRaw, 2));
+        QCOMPARE(ed.session->currentSubItem(), 2u);
+        QVERIFY(ed.prompts.messages.isEmpty());
         if (esc)
             QTest::keyClick(progress, Qt::Key_Escape);
         else
