@@ -100,6 +100,7 @@ private slots:
     void abortStopsWriting();
     void importBackChangesNothing();
     void importReplacesAndShows();
+    void closeWaitsForBatch();
 };
 
 void BatchTest::menuItemsFollowThePackage() {
@@ -482,6 +483,29 @@ void BatchTest::importReplacesAndShows() {
     QVERIFY(SamePixels(ed.viewPixels(), rawPicture));
     QVERIFY(ed.select(e0::kPackCompressed, 1));
     QVERIFY(SamePixels(ed.viewPixels(), compressedPicture, 8));
+}
+
+void BatchTest::closeWaitsForBatch() {
+    Editor ed;
+    QVERIFY(ed.open());
+    const QString folder = MakeFolder(ed, QStringLiteral("out"));
+    QSemaphore held;
+    QSemaphore release;
+    ed.window->setBatchWorkerHook([&] {
+        held.release();
+        release.acquire();
+    });
+    OpenExport(ed, QStringLiteral("1"), QStringLiteral("14"), folder);
+    QSignalSpy finished(ed.window.get(), &MainWindow::batchFinished);
+    ed.window->batchProgressDialog()->startButton()->click();
+    QVERIFY(held.tryAcquire(1, 10000));
+    // Closing stops the batch and waits for it.
+    QVERIFY(!ed.window->close());
+    QVERIFY(ed.window->isVisible());
+    release.release();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!ed.window->isVisible());
+    QVERIFY(BmpFiles(folder).isEmpty());
 }
 
 QTEST_MAIN(BatchTest)
