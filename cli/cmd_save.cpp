@@ -9,7 +9,6 @@
 #include <map>
 
 #include "cli/common.hpp"
-#include "cli/progress_bar.hpp"
 #include "session/data_block.hpp"
 #include "session/model_commands.hpp"
 #include "session/picture_import.hpp"

@@ -4,6 +4,7 @@
 
 #include "base/file_io.hpp"
 #include "base/message_catalog.hpp"
+#include "batch/batch.hpp"
 #include "codecs/pixel_decode.hpp"
 #include "codecs/texture_pack.hpp"
 #include "package/package.hpp"
@@ -35,6 +36,15 @@ struct SaveTask::Job {
 SaveTask::SaveTask() : job(std::make_unique<Job>()) {}
 SaveTask::~SaveTask() = default;
 
+struct BatchTask::Job {
+    bool import = false;
+    BatchExportJob exportJob;
+    BatchImportJob importJob;
+    Outcome ran = Outcome::Ok();
+};
+BatchTask::BatchTask() : job(std::make_unique<Job>()) {}
+BatchTask::~BatchTask() = default;
+
 namespace {
 
 Result From(const Outcome& o) {
@@ -42,6 +52,34 @@ Result From(const Outcome& o) {
 }
 
 std::filesystem::path PathOf(const QString& text) { return PathFromText(text.toStdString()); }
+
+BatchExportTexts TextsOf(const BatchExportFields& f) {
+    return BatchExportTexts{f.firstEntry.toStdString(), f.lastEntry.toStdString(), f.folder.toStdString()};
+}
+
+BatchImportTexts TextsOf(const BatchImportFields& f) {
+    BatchImportTexts t;
+    t.startEntry = f.startEntry.toStdString();
+    t.prefix = f.prefix.toStdString();
+    t.firstNumber = f.firstNumber.toStdString();
+    t.suffix = f.suffix.toStdString();
+    t.lastNumber = f.lastNumber.toStdString();
+    t.folder = f.folder.toStdString();
+    t.exportNames = f.exportNames;
+    t.fromEntry = f.fromEntry.toStdString();
+    t.toEntry = f.toEntry.toStdString();
+    return t;
+}
+
+BatchControl ControlOf(EditorSession::BatchProgressFn progress, const std::atomic<bool>* abort) {
+    BatchControl control;
+    if (progress)
+        control.progress = [progress](const vantrel::BatchProgress& p) {
+            progress(BatchProgress{p.entryNumber, p.picturesDone, p.picturesTotal, p.entriesDone, p.entriesTotal});
+        };
+    control.abort = abort;
+    return control;
+}
 
 // Nodes: the catalog itself for the root item, its entries for the entry
 // items. Sub-items have no node of their own: they are a row below an entry.
@@ -328,6 +366,80 @@ Result EditorSession::runSave(SaveTask& task) {
 Result EditorSession::finishSave(SaveTask& task, const Result&) {
     return From(FinishSave(state_->session, task.job->job, task.job->ran));
 }
+
+Result EditorSession::checkBatchExport(const BatchExportFields& fields) const {
+    BatchExportRequest request;
+    if (Outcome o = ParseBatchExportTexts(TextsOf(fields), request); !o) return From(o);
+    const PackageSession& s = state_->session;
+    if (!s.isOpen()) return From(Outcome::Fail(Msg::NoPackageOpen));
+    if (request.firstEntry < 1 || request.firstEntry > s.openEntryCount())
+        return From(Outcome::Fail(Msg::EntryOutOfRange));
+    return Result::Ok();
+}
+
+Result EditorSession::checkBatchImport(const BatchImportFields& fields) const {
+    BatchImportRequest request;
+    if (Outcome o = ParseBatchImportTexts(TextsOf(fields), request); !o) return From(o);
+    const PackageSession& s = state_->session;
+    if (!s.isOpen()) return From(Outcome::Fail(Msg::NoPackageOpen));
+    const std::uint32_t first =
+        request.naming == BatchImportNaming::Rule ? request.startEntry : request.fromEntry;
+    if (first < 1 || first > s.openEntryCount()) return From(Outcome::Fail(Msg::EntryOutOfRange));
+    if (AnythingStaged(s)) return From(Outcome::Fail(Msg::BatchStagedPending));
+    return Result::Ok();
+}
+
+Result EditorSession::beginBatchExport(const BatchExportFields& fields, std::unique_ptr<BatchTask>& task,
+                                       BatchProgressFn progress, const std::atomic<bool>* abort) {
+    BatchExportRequest request;
+    if (Outcome o = ParseBatchExportTexts(TextsOf(fields), request); !o) return From(o);
+    auto made = std::make_unique<BatchTask>();
+    const Outcome begun =
+        BeginBatchExport(state_->session, request, ControlOf(std::move(progress), abort), made->job->exportJob);
+    if (!begun) return From(begun);
+    task = std::move(made);
+    return Result::Ok();
+}
+
+Result EditorSession::beginBatchImport(const BatchImportFields& fields, std::unique_ptr<BatchTask>& task,
+                                       BatchProgressFn progress, const std::atomic<bool>* abort,
+                                       Progress saveProgress) {
+    BatchImportRequest request;
+    if (Outcome o = ParseBatchImportTexts(TextsOf(fields), request); !o) return From(o);
+    auto made = std::make_unique<BatchTask>();
+    made->job->import = true;
+    BatchControl control = ControlOf(std::move(progress), abort);
+    if (saveProgress)
+        control.saveProgress = [saveProgress](const Message& t, std::uint64_t done, std::uint64_t total) {
+            saveProgress(QString::fromStdString(MessageText(t)), done, total);
+        };
+    const Outcome begun = BeginBatchImport(state_->session, request, control, made->job->importJob);
+    if (!begun) return From(begun);
+    task = std::move(made);
+    return Result::Ok();
+}
+
+void EditorSession::runBatch(BatchTask& task) {
+    BatchTask::Job& j = *task.job;
+    j.ran = j.import ? RunBatchImport(j.importJob) : RunBatchExport(j.exportJob);
+}
+
+QString EditorSession::finishBatch(BatchTask& task) {
+    BatchTask::Job& j = *task.job;
+    Outcome end = j.ran;
+    Message summary;
+    if (j.import) {
+        end = FinishBatchImport(state_->session, j.importJob, j.ran);
+        summary = BatchImportSummary(j.importJob.result);
+    } else {
+        summary = BatchExportSummary(j.exportJob.result);
+    }
+    const QString counts = QString::fromStdString(MessageText(summary));
+    if (end.ok) return counts;
+    return QString::fromStdString(MessageText(end.message)) + QLatin1Char('\n') + counts;
+}
+
+bool EditorSession::isImport(const BatchTask& task) { return task.job->import; }
 
 bool EditorSession::isLastCancellableStep(const QString& progressText) {
     return progressText == QString::fromStdString(MessageText(Msg::ProgressFixOffsets));

@@ -59,6 +59,48 @@ public:
     std::unique_ptr<Job> job;
 };
 
+// The texts of the batch export dialog's fields.
+struct BatchExportFields {
+    QString firstEntry;
+    QString lastEntry;
+    QString folder;
+};
+
+// The texts of the batch import dialog's fields; with `exportNames` the
+// pictures are taken by the batch export's own names for the entries
+// `fromEntry` to `toEntry` instead of by the naming rule.
+struct BatchImportFields {
+    QString startEntry;
+    QString prefix;
+    QString firstNumber;
+    QString suffix;
+    QString lastNumber;
+    QString folder;
+    bool exportNames = false;
+    QString fromEntry;
+    QString toEntry;
+};
+
+// Where a batch stands: pictures of the current entry, entries of the range.
+struct BatchProgress {
+    std::uint32_t entry = 0;
+    std::uint32_t picturesDone = 0;
+    std::uint32_t picturesTotal = 0;
+    std::uint32_t entriesDone = 0;
+    std::uint32_t entriesTotal = 0;
+};
+
+// One batch export or import in flight.
+class BatchTask {
+public:
+    BatchTask();
+    ~BatchTask();
+    BatchTask(const BatchTask&) = delete;
+    BatchTask& operator=(const BatchTask&) = delete;
+    struct Job;
+    std::unique_ptr<Job> job;
+};
+
 class EditorSession {
 public:
     EditorSession();
@@ -184,6 +226,29 @@ public:
     Result finishSave(SaveTask& task, const Result& ran);
     // Progress text after which a repack can no longer be cancelled.
     static bool isLastCancellableStep(const QString& text);
+
+    // --- batch export and import ---
+    // The OK checks of the batch dialogs: the folder, the number fields,
+    // the range against the open package; for the import, nothing staged.
+    Result checkBatchExport(const BatchExportFields& fields) const;
+    Result checkBatchImport(const BatchImportFields& fields) const;
+    // Called on a worker with every step, in entry order.
+    using BatchProgressFn = std::function<void(const BatchProgress&)>;
+    // Checks the request against the session and takes what the worker
+    // needs. An import marks the session busy until finishBatch. The task
+    // runs on any thread (runBatch); finishBatch must follow on this thread.
+    Result beginBatchExport(const BatchExportFields& fields, std::unique_ptr<BatchTask>& task,
+                            BatchProgressFn progress, const std::atomic<bool>* abort);
+    // `saveProgress` follows the closing save of the texture packs stored
+    // compressed (rebuilt at the end of an import).
+    Result beginBatchImport(const BatchImportFields& fields, std::unique_ptr<BatchTask>& task,
+                            BatchProgressFn progress, const std::atomic<bool>* abort, Progress saveProgress = {});
+    static void runBatch(BatchTask& task);
+    // Settles the batch (an import installs the package as written and
+    // loads the selection again) and returns the closing message: the
+    // count of pictures, after a failure the failure first.
+    QString finishBatch(BatchTask& task);
+    static bool isImport(const BatchTask& task);
 
 private:
     struct State;

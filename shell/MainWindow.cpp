@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
@@ -23,6 +25,9 @@
 #include <QProgressDialog>
 
 #include "shell/AboutDialog.hpp"
+#include "shell/BatchExportDialog.hpp"
+#include "shell/BatchImportDialog.hpp"
+#include "shell/BatchProgressDialog.hpp"
 #include "shell/CatalogModel.hpp"
 #include "shell/ContentView.hpp"
 #include "shell/NoticeDialog.hpp"
@@ -41,6 +46,12 @@ QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 constexpr int kSaveProgressDelayMs = 400;
 
 }  // namespace
+
+struct MainWindow::BatchProgressPost {
+    QMutex mutex;
+    BatchProgress latest;
+    bool queued = false;
+};
 
 MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts) : MainWindow(session, prompts, Options{}) {}
 
@@ -82,6 +93,8 @@ MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options opt
     decodeWatcher_ = new QFutureWatcher<QImage>(this);
     saveWatcher_ = new QFutureWatcher<Result>(this);
     connect(saveWatcher_, &QFutureWatcher<Result>::finished, this, &MainWindow::onSaveDone);
+    batchWatcher_ = new QFutureWatcher<void>(this);
+    connect(batchWatcher_, &QFutureWatcher<void>::finished, this, &MainWindow::onBatchDone);
     saveProgressDelay_ = new QTimer(this);
     saveProgressDelay_->setSingleShot(true);
     connect(saveProgressDelay_, &QTimer::timeout, this, [this] {
@@ -100,6 +113,13 @@ MainWindow::~MainWindow() {
         saveWatcher_->waitForFinished();
         session_.finishSave(*saveTask_, saveWatcher_->result());
         saveTask_.reset();
+    }
+    // A batch is stopped at the next picture and settled.
+    if (batchTask_ != nullptr) {
+        abortBatch_.store(true);
+        batchWatcher_->waitForFinished();
+        session_.finishBatch(*batchTask_);
+        batchTask_.reset();
     }
     decodeWatcher_->waitForFinished();
 }
@@ -161,9 +181,10 @@ void MainWindow::buildActions() {
         connect(a, &QAction::triggered, this, s.handler);
     }
 
-    // Wired by the batch operations; until then they are shown disabled.
-    makeAction(Command::BatchImport, kBatchImport, kBatchImportPrompt)->setEnabled(false);
-    makeAction(Command::BatchExport, kBatchExport, kBatchExportPrompt)->setEnabled(false);
+    QAction* batchImport = makeAction(Command::BatchImport, kBatchImport, kBatchImportPrompt);
+    connect(batchImport, &QAction::triggered, this, &MainWindow::onBatchImport);
+    QAction* batchExport = makeAction(Command::BatchExport, kBatchExport, kBatchExportPrompt);
+    connect(batchExport, &QAction::triggered, this, &MainWindow::onBatchExport);
 
     auto* modes = new QActionGroup(this);
     QAction* full = makeAction(Command::FullMode, kFullMode, kFullModePrompt);
@@ -299,8 +320,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::updateCommands() {
     const CommandFlags f = session_.flags();
     const bool saving = saveTask_ != nullptr;
+    // A batch import keeps the session busy: nothing is saved or undone meanwhile.
+    const bool busy = saving || session_.busy();
+    const bool batch = batchProgress_ != nullptr || batchTask_ != nullptr;
     const int pending = session_.pendingCount();
-    action(Command::Open)->setEnabled(!saving);
+    action(Command::Open)->setEnabled(!saving && !batch);
     action(Command::ImportPicture)->setEnabled(f.picture);
     action(Command::ExportPicture)->setEnabled(f.picture);
     action(Command::ImportData)->setEnabled(f.data);
@@ -310,10 +334,10 @@ void MainWindow::updateCommands() {
     action(Command::ImportSound)->setEnabled(f.soundImport);
     action(Command::ExportSound)->setEnabled(f.soundExport);
     // Replacements left staged (after an undo of another one) stay savable.
-    action(Command::Save)->setEnabled(!saving && (f.save || pending > 0));
-    action(Command::Undo)->setEnabled(!saving && f.undo);
-    action(Command::BatchImport)->setEnabled(false);
-    action(Command::BatchExport)->setEnabled(false);
+    action(Command::Save)->setEnabled(!busy && (f.save || pending > 0));
+    action(Command::Undo)->setEnabled(!busy && f.undo);
+    action(Command::BatchImport)->setEnabled(batchAllowed());
+    action(Command::BatchExport)->setEnabled(batchAllowed());
     action(Command::CheckPackage)->setEnabled(session_.isOpen() && !checking_);
     action(Command::FullMode)->setChecked(session_.packMode() == 1);
     action(Command::AppendMode)->setChecked(session_.packMode() != 1);
@@ -380,7 +404,7 @@ void MainWindow::resetView() {
 }
 
 void MainWindow::onOpen() {
-    if (saveTask_ != nullptr) return;
+    if (saveTask_ != nullptr || batchProgress_ != nullptr || batchTask_ != nullptr) return;
     if (!settlePendingWork([this] { onOpen(); })) return;
     resetView();
     const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPackageFilter));
@@ -390,7 +414,7 @@ void MainWindow::onOpen() {
 }
 
 bool MainWindow::openPackage(const QString& path) {
-    if (saveTask_ != nullptr) {
+    if (saveTask_ != nullptr || batchProgress_ != nullptr || batchTask_ != nullptr) {
         prompts_.message(this, EditorSession::busyText());
         return false;
     }
@@ -598,7 +622,7 @@ void MainWindow::onImportSound() {
 }
 
 void MainWindow::onUndo() {
-    if (saveTask_ != nullptr || !session_.flags().undo) return;
+    if (saveTask_ != nullptr || session_.busy() || !session_.flags().undo) return;
     session_.undo();
     // The entry is shown as it now stands, without the undone replacement.
     if (session_.currentEntry() != 0) {
@@ -617,7 +641,7 @@ void MainWindow::onAbout() {
 // --- saving ---
 
 void MainWindow::onSave() {
-    if (saveTask_ != nullptr) return;
+    if (saveTask_ != nullptr || session_.busy()) return;
     if (!session_.flags().save && session_.pendingCount() == 0) return;
     startSave({});
 }
@@ -696,6 +720,15 @@ void MainWindow::onSaveDone() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (batchTask_ != nullptr) {
+        // A batch stops at the next picture; the window closes once it is settled.
+        event->ignore();
+        abortBatch_.store(true);
+        closeAfterBatch_ = true;
+        statusBar()->showMessage(Tr(text::kWaitingForBatch));
+        return;
+    }
+    if (batchProgress_ != nullptr) closeBatchProgress();
     if (saveTask_ != nullptr) {
         // A save is never cut short: the window closes when it is done.
         event->ignore();
@@ -709,6 +742,148 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     if (options_.keepWindowState) saveWindowState();
     event->accept();
+}
+
+// --- batch export and import ---
+
+bool MainWindow::batchAllowed() const {
+    return session_.isOpen() && !session_.isMusicLink() && saveTask_ == nullptr && !session_.busy() &&
+           batchProgress_ == nullptr && batchTask_ == nullptr;
+}
+
+void MainWindow::onBatchExport() {
+    if (!batchAllowed()) return;
+    BatchExportDialog dialog(session_, prompts_, this);
+    if (dialog.exec() != QDialog::Accepted || !batchAllowed()) return;
+    const BatchExportFields fields = dialog.fields();
+    openBatchProgress([this, fields](std::unique_ptr<BatchTask>& task, EditorSession::BatchProgressFn progress,
+                                     const std::atomic<bool>* abort) {
+        return session_.beginBatchExport(fields, task, std::move(progress), abort);
+    });
+}
+
+void MainWindow::onBatchImport() {
+    if (!batchAllowed()) return;
+    BatchImportDialog dialog(session_, prompts_, this);
+    if (dialog.exec() != QDialog::Accepted || !batchAllowed()) return;
+    const BatchImportFields fields = dialog.fields();
+    openBatchProgress([this, fields](std::unique_ptr<BatchTask>& task, EditorSession::BatchProgressFn progress,
+                                     const std::atomic<bool>* abort) {
+        // The closing save of compressed packs reports its steps, counted
+        // ones at most every 40 ms.
+        QPointer<MainWindow> self(this);
+        auto lastPost = std::make_shared<QElapsedTimer>();
+        auto saveProgress = [self, lastPost](const QString& text, std::uint64_t done, std::uint64_t total) {
+            const bool counted = total != 0 && done != total;
+            if (counted && lastPost->isValid() && lastPost->elapsed() < 40) return;
+            lastPost->start();
+            QMetaObject::invokeMethod(
+                self.data(), [self, text, done, total] {
+                    if (self && self->batchProgress_ != nullptr) self->batchProgress_->setStep(text, done, total);
+                },
+                Qt::QueuedConnection);
+        };
+        return session_.beginBatchImport(fields, task, std::move(progress), abort, saveProgress);
+    });
+}
+
+void MainWindow::openBatchProgress(BatchBegin begin) {
+    batchBegin_ = std::move(begin);
+    abortBatch_.store(false);
+    batchProgress_ = new BatchProgressDialog(this);
+    connect(batchProgress_, &BatchProgressDialog::startRequested, this, &MainWindow::startBatch);
+    connect(batchProgress_, &BatchProgressDialog::abortRequested, this, [this] { abortBatch_.store(true); });
+    connect(batchProgress_, &BatchProgressDialog::dismissed, this, [this] {
+        if (batchTask_ != nullptr) return;
+        closeBatchProgress();
+        updateCommands();
+    });
+    batchProgress_->adjustSize();
+    batchProgress_->move(geometry().center() - batchProgress_->rect().center());
+    batchProgress_->show();
+    updateCommands();
+}
+
+void MainWindow::startBatch() {
+    if (batchTask_ != nullptr || batchProgress_ == nullptr) return;
+    abortBatch_.store(false);
+    auto post = std::make_shared<BatchProgressPost>();
+    batchPost_ = post;
+    QPointer<MainWindow> self(this);
+    auto progress = [self, post](const BatchProgress& p) {
+        // On the worker: keep the newest numbers; one queued call at a time
+        // takes them to the user-interface thread.
+        {
+            QMutexLocker hold(&post->mutex);
+            post->latest = p;
+            if (post->queued) return;
+            post->queued = true;
+        }
+        QMetaObject::invokeMethod(
+            self.data(), [self] {
+                if (self) self->onBatchProgress();
+            },
+            Qt::QueuedConnection);
+    };
+    std::unique_ptr<BatchTask> task;
+    const Result begun = batchBegin_(task, progress, &abortBatch_);
+    if (!begun) {
+        closeBatchProgress();
+        updateCommands();
+        report(begun);
+        return;
+    }
+    batchTask_ = std::move(task);
+    batchProgress_->setRunning();
+    updateCommands();
+    BatchTask* running = batchTask_.get();
+    std::function<void()> hook = batchWorkerHook_;
+    batchWatcher_->setFuture(QtConcurrent::run([running, hook] {
+        if (hook) hook();
+        EditorSession::runBatch(*running);
+    }));
+}
+
+void MainWindow::onBatchProgress() {
+    if (batchPost_ == nullptr) return;
+    BatchProgress p;
+    {
+        QMutexLocker hold(&batchPost_->mutex);
+        p = batchPost_->latest;
+        batchPost_->queued = false;
+    }
+    if (batchProgress_ != nullptr) batchProgress_->setProgress(p);
+}
+
+void MainWindow::onBatchDone() {
+    if (batchTask_ == nullptr) return;
+    onBatchProgress();
+    const bool import = EditorSession::isImport(*batchTask_);
+    const QString summary = session_.finishBatch(*batchTask_);
+    batchTask_.reset();
+    closeBatchProgress();
+    if (import) {
+        // The pictures changed in the package: the selection was loaded again.
+        if (session_.currentEntry() != 0 && session_.isOpen()) showLoadedEntry();
+        model_->pendingChanged();
+    }
+    updateCommands();
+    prompts_.message(this, summary);
+    emit batchFinished(summary);
+    if (closeAfterBatch_) {
+        closeAfterBatch_ = false;
+        close();
+    }
+}
+
+void MainWindow::closeBatchProgress() {
+    if (batchProgress_ != nullptr) {
+        batchProgress_->hide();
+        batchProgress_->deleteLater();
+        batchProgress_ = nullptr;
+    }
+    batchBegin_ = nullptr;
+    batchPost_.reset();
 }
 
 }  // namespace vantrel::shell

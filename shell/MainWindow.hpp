@@ -23,6 +23,7 @@ class QToolBar;
 
 namespace vantrel::shell {
 
+class BatchProgressDialog;
 class CatalogModel;
 class ContentView;
 class NoticeDialog;
@@ -95,8 +96,17 @@ public:
     // hold a save there).
     void setSaveWorkerHook(std::function<void()> hook) { saveWorkerHook_ = std::move(hook); }
 
+    // The progress dialog of a batch export or import: from the parameter
+    // dialog's OK until the batch ends (null otherwise).
+    BatchProgressDialog* batchProgressDialog() const { return batchProgress_; }
+    bool batchRunning() const { return batchTask_ != nullptr; }
+    // Called on the batch's worker thread before it starts (tests hold a batch there).
+    void setBatchWorkerHook(std::function<void()> hook) { batchWorkerHook_ = std::move(hook); }
+
 signals:
     void saveFinished(bool ok);
+    // A batch ended; its closing message was shown.
+    void batchFinished(const QString& summary);
     void pictureShown();
 
 protected:
@@ -128,6 +138,8 @@ private:
     void onExportSound();
     void onAbout();
     void onCheckPackage();
+    void onBatchExport();
+    void onBatchImport();
 
     // The reset before a package is opened: welcome picture, flags off,
     // index released, staged replacements discarded, tree cleared.
@@ -149,6 +161,17 @@ private:
     void startSave(std::function<void()> then);
     void onSaveProgress(const QString& text, quint64 done, quint64 total);
     void onSaveDone();
+
+    // The batch: its progress dialog waits for "开始", which begins the
+    // batch through `begin` and runs it on a worker.
+    using BatchBegin = std::function<Result(std::unique_ptr<BatchTask>&, EditorSession::BatchProgressFn,
+                                            const std::atomic<bool>*)>;
+    bool batchAllowed() const;
+    void openBatchProgress(BatchBegin begin);
+    void startBatch();
+    void onBatchProgress();
+    void onBatchDone();
+    void closeBatchProgress();
 
     EditorSession& session_;
     UserPrompts& prompts_;
@@ -179,6 +202,19 @@ private:
     SaveProgressDialog* saveProgress_ = nullptr;
     QTimer* saveProgressDelay_ = nullptr;
     bool closeAfterSave_ = false;
+
+    // The batch in flight.
+    BatchBegin batchBegin_;
+    std::unique_ptr<BatchTask> batchTask_;
+    QFutureWatcher<void>* batchWatcher_ = nullptr;
+    std::atomic<bool> abortBatch_{false};
+    std::function<void()> batchWorkerHook_;
+    BatchProgressDialog* batchProgress_ = nullptr;
+    // The newest progress from the worker, handed over by one queued call
+    // at a time (a batch reports every picture).
+    struct BatchProgressPost;
+    std::shared_ptr<BatchProgressPost> batchPost_;
+    bool closeAfterBatch_ = false;
 };
 
 }  // namespace vantrel::shell

@@ -111,4 +111,34 @@ inline constexpr const char* kCheckMore = "……另有 %1 条";
 inline constexpr const char* kCheckClean = "检查了 %1 个条目，未发现损坏（提示 %2 条）。";
 inline constexpr const char* kCheckDamage = "检查了 %1 个条目，发现损坏 %2 处。";
 
+// Batch export parameters
+inline constexpr const char* kBatchExportCaption = "批量导出参数设定";
+inline constexpr const char* kBatchExportRange = "导出数据包范围:";
+inline constexpr const char* kBatchRangeDash = "——";
+inline constexpr const char* kBatchNamingRule = "命名规则（此处两格可为空）：";
+inline constexpr const char* kBatchNamingNumber = "序号";
+inline constexpr const char* kBatchBmp = ".bmp";
+inline constexpr const char* kBatchFolder = "图片路径：";
+inline constexpr const char* kBatchBrowse = "浏览文件夹";
+inline constexpr const char* kBatchExportFolderTitle = "导出的图片保存在此目录";
+
+// Batch import parameters
+inline constexpr const char* kBatchImportCaption = "批量导入参数设定";
+inline constexpr const char* kBatchStartEntry = "起始序号:";
+inline constexpr const char* kBatchImportRule = "导入图片规则：";
+inline constexpr const char* kBatchImportExample =
+    "例：qwe001.bmp——qwe018.bmp，第一个框填qwe，第二个框填001，第三个框留空，第四个框填018";
+inline constexpr const char* kBatchFrom = "从";
+inline constexpr const char* kBatchTo = "到";
+inline constexpr const char* kBatchImportWarning = "注意：本功能会在点击确定按钮后立即执行修改，请注意备份。";
+inline constexpr const char* kBatchImportFolderTitle = "将要导入的图片的存放目录";
+inline constexpr const char* kBatchExportNames = "按批量导出的文件名导入（NNNNN_PPPPP.bmp），数据包范围:";
+
+// Batch progress
+inline constexpr const char* kBatchStart = "开始";
+inline constexpr const char* kBatchAbort = "中止";
+inline constexpr const char* kBatchProgress = "当前进度：";
+inline constexpr const char* kBatchEntries = "数据包：";
+inline constexpr const char* kWaitingForBatch = "正在中止批量操作，结束后关闭窗口……";
+
 }  // namespace vantrel::shell::text

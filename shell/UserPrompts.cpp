@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "shell/ShellTexts.hpp"
 
@@ -47,6 +48,11 @@ PendingAnswer DialogPrompts::pendingWork(QWidget* parent, int pendingCount) {
     if (box.clickedButton() == save) return PendingAnswer::Save;
     if (box.clickedButton() == discard) return PendingAnswer::Discard;
     return PendingAnswer::Cancel;
+}
+
+QString DialogPrompts::folder(QWidget* parent, const QString& title) {
+    return QFileDialog::getExistingDirectory(parent, title,
+                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 }  // namespace vantrel::shell

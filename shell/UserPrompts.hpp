@@ -25,6 +25,9 @@ public:
     virtual ChosenFile saveFile(QWidget* parent, const QString& filter) = 0;
     // "N replacements are not saved: save, discard or cancel?"
     virtual PendingAnswer pendingWork(QWidget* parent, int pendingCount) = 0;
+    // A folder picker with the title, the desktop as its start, a field for
+    // typing a path. Empty: cancelled.
+    virtual QString folder(QWidget* parent, const QString& title) = 0;
 };
 
 // The real dialogs.
@@ -34,6 +37,7 @@ public:
     ChosenFile openFile(QWidget* parent, const QString& filter) override;
     ChosenFile saveFile(QWidget* parent, const QString& filter) override;
     PendingAnswer pendingWork(QWidget* parent, int pendingCount) override;
+    QString folder(QWidget* parent, const QString& title) override;
 };
 
 }  // namespace vantrel::shell

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,7 +16,11 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <functional>
 
+#include "shell/BatchExportDialog.hpp"
+#include "shell/BatchImportDialog.hpp"
+#include "shell/BatchProgressDialog.hpp"
 #include "shell/CatalogModel.hpp"
 #include "shell/ContentView.hpp"
 #include "shell/EditorSession.hpp"
@@ -125,6 +132,41 @@ int main(int argc, char** argv) {
         Settle(400);
         ok &= Shoot(out, QStringLiteral("7-edit-menu"));
         a->menu()->close();
+    }
+    // The batch dialogs: the parameters of an export and of an import, then
+    // the progress dialog waiting for its start (left with Esc).
+    auto shootModal = [&](const QString& name, const std::function<void(QDialog&)>& fill, QAction* trigger,
+                          bool accept) {
+        QTimer::singleShot(300, [&, name, fill, accept] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            fill(*dialog);
+            Settle(300);
+            ok &= Shoot(out, name);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        trigger->trigger();
+    };
+    using vantrel::shell::Command;
+    shootModal(QStringLiteral("8-batch-import"), [](QDialog& d) {
+        auto& dialog = static_cast<vantrel::shell::BatchImportDialog&>(d);
+        dialog.prefixEdit()->setText(QStringLiteral("qwe"));
+        dialog.firstNumberEdit()->setText(QStringLiteral("001"));
+        dialog.lastNumberEdit()->setText(QStringLiteral("018"));
+        dialog.folderEdit()->setText(QDir::tempPath());
+    }, window.action(Command::BatchImport), false);
+    shootModal(QStringLiteral("9-batch-export"), [](QDialog& d) {
+        auto& dialog = static_cast<vantrel::shell::BatchExportDialog&>(d);
+        dialog.lastEntryEdit()->setText(QStringLiteral("14"));
+        dialog.folderEdit()->setText(QDir::tempPath());
+    }, window.action(Command::BatchExport), true);
+    if (vantrel::shell::BatchProgressDialog* progress = window.batchProgressDialog()) {
+        Settle(300);
+        ok &= Shoot(out, QStringLiteral("10-batch-progress"));
+        progress->reject();
     }
     return ok ? 0 : 1;
 }

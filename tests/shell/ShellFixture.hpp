@@ -37,7 +37,17 @@ public:
         return a;
     }
 
+    QString folder(QWidget*, const QString& title) override {
+        folderTitles.append(title);
+        if (folders.empty()) return {};
+        const QString f = folders.front();
+        folders.pop_front();
+        return f;
+    }
+
     std::deque<ChosenFile> opens;
+    std::deque<QString> folders;
+    QStringList folderTitles;
     std::deque<ChosenFile> saves;
     std::deque<PendingAnswer> answers;
     QStringList messages;
