@@ -9,6 +9,7 @@
 #include <map>
 
 #include "cli/common.hpp"
+#include "cli/progress_bar.hpp"
 #include "session/data_block.hpp"
 #include "session/model_commands.hpp"
 #include "session/picture_import.hpp"

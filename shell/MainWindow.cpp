@@ -548,7 +548,7 @@ void MainWindow::onExportPicture() {
     if (!session_.flags().picture) return;
     const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kPictureExportFilter));
     if (chosen.path.isEmpty()) return;
-    // The Part's three filters (BMP, DDS, all files: BMP), then PNG.
+    // The editor's three filters (BMP, DDS, all files: BMP), then PNG.
     QString path = chosen.path;
     EditorSession::PictureFormat format = EditorSession::PictureFormat::Bmp;
     if (chosen.filterIndex == 0) path = EditorSession::withDefaultExtension(path, QStringLiteral("bmp"));

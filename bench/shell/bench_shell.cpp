@@ -41,6 +41,7 @@ public:
     shell::ChosenFile openFile(QWidget*, const QString&) override { return {}; }
     shell::ChosenFile saveFile(QWidget*, const QString&) override { return {}; }
     shell::PendingAnswer pendingWork(QWidget*, int) override { return shell::PendingAnswer::Discard; }
+    QString folder(QWidget*, const QString&) override { return {}; }
 };
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
