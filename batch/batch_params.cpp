@@ -3,25 +3,11 @@
 #include <system_error>
 
 #include "base/file_io.hpp"
+#include "base/text.hpp"
 #include "batch/batch.hpp"
 
 namespace vantrel {
 
-namespace {
-
-bool ParseDecimal(const std::string& text, std::uint32_t& out) {
-    if (text.empty() || text.size() > 10) return false;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(value);
-    return true;
-}
-
-}  // namespace
 
 std::string BatchExportFileName(std::uint32_t entryNumber, std::uint32_t pictureNumber) {
     char name[40];

@@ -1,5 +1,7 @@
 #include "cli/common.hpp"
 
+#include "base/text.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,18 +135,6 @@ std::string JsonString(const std::string& text) {
 int& ExitCode() {
     static int code = kExitOk;
     return code;
-}
-
-bool ParseDecimal(const std::string& text, std::uint32_t& out) {
-    if (text.empty() || text.size() > 10) return false;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(value);
-    return true;
 }
 
 CLI::Option* AddNumberArgument(CLI::App* command, const std::string& name, std::uint32_t& value,

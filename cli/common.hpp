@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/outcome.hpp"
+#include "base/text.hpp"
 #include "session/session.hpp"
 
 namespace vantrel::cli {
@@ -13,12 +14,6 @@ namespace vantrel::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
-
-// Texts of the command line's own usage errors.
-
-// Entry, picture and stream numbers: decimal digits only (no sign, blank,
-// prefix or exponent), at most 4294967295. False otherwise.
-bool ParseDecimal(const std::string& text, std::uint32_t& out);
 
 // Adds a required positional number argument that takes decimal digits only;
 // anything else is a usage error.
