@@ -1,58 +1,17 @@
 // vantrel-cli's saves killed with SIGKILL at spread-out moments: afterwards
 // the next open must succeed and every entry must read back with its old or
 // its new content, the replaced entries all old or all new.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-
 #include <chrono>
 #include <thread>
 
+#include "tests/kill_support.hpp"
 #include "tests/test_save_support.hpp"
-
-extern char** environ;
 
 namespace vantrel::test {
 namespace {
 
 namespace e0 = sample::entry0;
 using Clock = std::chrono::steady_clock;
-
-pid_t StartCli(const std::vector<std::string>& args) {
-    std::vector<std::string> all{VANTREL_CLI_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Runs the command, killing it after `delay` unless it is done by then.
-// Returns true when it was killed before it ended.
-bool RunAndKill(const std::vector<std::string>& args, std::chrono::microseconds delay) {
-    const pid_t pid = StartCli(args);
-    EXPECT_GT(pid, 0);
-    if (pid <= 0) return false;
-    const auto deadline = Clock::now() + delay;
-    int status = 0;
-    while (Clock::now() < deadline) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status);
-}
 
 struct Target {
     std::uint32_t entry;
