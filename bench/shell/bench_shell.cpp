@@ -38,10 +38,11 @@ constexpr std::uint32_t kEntries = 100000;
 class SilentPrompts : public shell::UserPrompts {
 public:
     void message(QWidget*, const QString&) override {}
-    shell::ChosenFile openFile(QWidget*, const QString&) override { return {}; }
-    shell::ChosenFile saveFile(QWidget*, const QString&) override { return {}; }
+    shell::ChosenFile openFile(QWidget*, const QString&, const shell::FileStart& = {}) override { return {}; }
+    shell::ChosenFile saveFile(QWidget*, const QString&, const shell::FileStart& = {}) override { return {}; }
     shell::PendingAnswer pendingWork(QWidget*, int) override { return shell::PendingAnswer::Discard; }
-    QString folder(QWidget*, const QString&) override { return {}; }
+    QString folder(QWidget*, const QString&, const QString& = {}) override { return {}; }
+    QString text(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
