@@ -439,6 +439,12 @@ void MainWindow::resetView() {
     ++decodeGeneration_;
     view_->showWelcome();
     model_->resetAround([this] { session_.reset(); });
+    // A new package starts with every entry shown.
+    filterDelay_->stop();
+    {
+        const QSignalBlocker quiet(filterBox_);
+        filterBox_->clear();
+    }
     setWindowTitle(EditorSession::appTitle());
     updateCommands();
 }

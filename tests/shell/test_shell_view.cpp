@@ -344,6 +344,15 @@ private slots:
         ed.window->applyFilter();
         QCOMPARE(model->rowCount(model->index(0, 0)), all);
         QCOMPARE(model->index(all - 1, 0, model->index(0, 0)).data().toString(), labels.back());
+
+        // Opening a package starts unfiltered, the box emptied.
+        ed.window->filterBox()->setText(QStringLiteral("主角"));
+        ed.window->applyFilter();
+        QCOMPARE(model->shownEntryCount(), 1);
+        QVERIFY(ed.window->openPackage(root + QStringLiteral("/game/LINKDATA0.BIN")));
+        QCOMPARE(ed.window->filterBox()->text(), QString());
+        QCOMPARE(model->filter(), QString());
+        QCOMPARE(model->shownEntryCount(), all);
     }
 
     void goToEntry() {
