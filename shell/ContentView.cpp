@@ -228,9 +228,9 @@ double ContentView::fitZoom() const {
     return std::clamp(z, minZoom(), maxZoom());
 }
 
-void ContentView::applyZoom(double zoom, QPointF anchor) {
+bool ContentView::applyZoom(double zoom, QPointF anchor) {
     zoom = std::clamp(zoom, minZoom(), maxZoom());
-    if (zoom == zoom_) return;
+    if (zoom == zoom_) return false;
     if (anchor.x() < 0 || anchor.y() < 0) anchor = QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0);
     const double ratio = viewport()->devicePixelRatioF();
     const double oldScale = zoom_ / ratio;
@@ -245,11 +245,14 @@ void ContentView::applyZoom(double zoom, QPointF anchor) {
     }
     viewport()->update();
     emit zoomChanged(zoom_);
+    return true;
 }
 
 void ContentView::setZoom(double zoom, QPointF anchor) {
+    const bool wasFitting = fit_;
     fit_ = false;
-    applyZoom(zoom, anchor);
+    // Leaving the fitting is news even when the zoom stays.
+    if (!applyZoom(zoom, anchor) && wasFitting) emit zoomChanged(zoom_);
 }
 
 void ContentView::zoomIn(QPointF anchor) {
@@ -258,7 +261,7 @@ void ContentView::zoomIn(QPointF anchor) {
             setZoom(step, anchor);
             return;
         }
-    fit_ = false;
+    setZoom(zoom_, anchor);
 }
 
 void ContentView::zoomOut(QPointF anchor) {
@@ -267,7 +270,7 @@ void ContentView::zoomOut(QPointF anchor) {
             setZoom(*it, anchor);
             return;
         }
-    fit_ = false;
+    setZoom(zoom_, anchor);
 }
 
 void ContentView::setFitToWindow(bool on) {

@@ -93,7 +93,8 @@ public:
 private:
     void setContentSize(QSize size, bool keepScroll = false);
     void updateScrollBars();
-    void applyZoom(double zoom, QPointF anchor);
+    // False when the zoom stays as it was.
+    bool applyZoom(double zoom, QPointF anchor);
     double fitZoom() const;
     // Makes the picture for the current look; its halved copies at once or
     // on a worker.
