@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+
 #include "shell/ShellTexts.hpp"
 
 namespace vantrel::shell {
@@ -12,13 +14,66 @@ CatalogModel::CatalogModel(EditorSession& session, QObject* parent) : QAbstractI
 
 void CatalogModel::reload() {
     beginResetModel();
+    dropFilter();
     endResetModel();
 }
 
 void CatalogModel::resetAround(const std::function<void()>& change) {
     beginResetModel();
     change();
+    dropFilter();
     endResetModel();
+}
+
+void CatalogModel::dropFilter() {
+    filter_.clear();
+    filtered_ = false;
+    rows_.clear();
+    labels_.clear();
+}
+
+void CatalogModel::setFilter(const QString& text) {
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const EditorSession::Node root = session_.rootNode();
+    beginResetModel();
+    filter_ = text;
+    filtered_ = !words.isEmpty() && root != nullptr;
+    rows_.clear();
+    if (filtered_) {
+        const int n = session_.childCount(root);
+        if (labels_.size() != n) {
+            labels_.clear();
+            labels_.reserve(n);
+            for (int row = 0; row < n; ++row) labels_.append(session_.labelAt(root, row));
+        }
+        for (int row = 0; row < n; ++row) {
+            const QString& label = labels_[row];
+            bool all = true;
+            for (const QString& word : words)
+                if (!label.contains(word, Qt::CaseInsensitive)) {
+                    all = false;
+                    break;
+                }
+            if (all) rows_.push_back(row);
+        }
+    }
+    endResetModel();
+}
+
+int CatalogModel::shownEntryCount() const {
+    const QModelIndex root = index(0, 0);
+    return root.isValid() ? rowCount(root) : 0;
+}
+
+int CatalogModel::catalogRow(int row) const {
+    if (!filtered_) return row;
+    return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? rows_[static_cast<std::size_t>(row)] : -1;
+}
+
+int CatalogModel::shownRow(int catalog) const {
+    if (!filtered_) return catalog;
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), catalog);
+    return at != rows_.end() && *at == catalog ? static_cast<int>(at - rows_.begin()) : -1;
 }
 
 void CatalogModel::pendingChanged() {
@@ -37,7 +92,7 @@ QModelIndex CatalogModel::index(int row, int column, const QModelIndex& parent) 
         return createIndex(0, 0, nullptr);
     }
     const EditorSession::Node parentNode = nodeOf(parent);
-    if (row >= session_.childCount(parentNode)) return {};
+    if (row >= rowCount(parent)) return {};
     return createIndex(row, 0, const_cast<void*>(parentNode));
 }
 
@@ -46,16 +101,25 @@ QModelIndex CatalogModel::parent(const QModelIndex& child) const {
     const EditorSession::Node parentNode = child.internalPointer();
     if (parentNode == nullptr) return {};  // the root item
     if (parentNode == session_.rootNode()) return createIndex(0, 0, nullptr);
-    return createIndex(session_.entryRow(parentNode), 0, const_cast<void*>(session_.rootNode()));
+    const int row = shownRow(session_.entryRow(parentNode));
+    if (row < 0) return {};
+    return createIndex(row, 0, const_cast<void*>(session_.rootNode()));
 }
 
 int CatalogModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) return session_.rootNode() != nullptr ? 1 : 0;
     if (parent.column() != 0) return 0;
+    if (parent.internalPointer() == nullptr && filtered_) return static_cast<int>(rows_.size());
     return session_.childCount(nodeOf(parent));
 }
 
 int CatalogModel::columnCount(const QModelIndex&) const { return 1; }
+
+Qt::ItemFlags CatalogModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractItemModel::flags(index);
+    if (index.isValid() && index.internalPointer() != nullptr) f |= Qt::ItemIsDragEnabled;
+    return f;
+}
 
 bool CatalogModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
@@ -63,11 +127,14 @@ EditorSession::Node CatalogModel::nodeOf(const QModelIndex& index) const {
     if (!index.isValid()) return nullptr;
     const EditorSession::Node parentNode = index.internalPointer();
     if (parentNode == nullptr) return session_.rootNode();
+    if (parentNode == session_.rootNode()) return session_.child(parentNode, catalogRow(index.row()));
     return session_.child(parentNode, index.row());
 }
 
 EditorSession::ItemNumbers CatalogModel::numbersOf(const QModelIndex& index) const {
     if (!index.isValid() || index.internalPointer() == nullptr) return {};
+    if (index.internalPointer() == session_.rootNode())
+        return session_.numbersOf(index.internalPointer(), catalogRow(index.row()));
     return session_.numbersOf(index.internalPointer(), index.row());
 }
 
@@ -80,7 +147,7 @@ QModelIndex CatalogModel::indexOf(std::uint32_t entry, std::uint32_t subItem) co
     int hi = n - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
-        const std::uint32_t e = session_.numbersOf(session_.rootNode(), mid).entry;
+        const std::uint32_t e = session_.numbersOf(session_.rootNode(), catalogRow(mid)).entry;
         if (e == entry) {
             const QModelIndex item = index(mid, 0, root);
             if (subItem == 0) return item;
@@ -104,8 +171,10 @@ QVariant CatalogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return index.internalPointer() == nullptr ? session_.label(session_.rootNode())
-                                                      : session_.labelAt(index.internalPointer(), index.row());
+            if (index.internalPointer() == nullptr) return session_.label(session_.rootNode());
+            if (index.internalPointer() == session_.rootNode() && filtered_)
+                return labels_[catalogRow(index.row())];
+            return session_.labelAt(index.internalPointer(), index.row());
         case Qt::FontRole:
         case Qt::ForegroundRole:
         case Qt::ToolTipRole: {

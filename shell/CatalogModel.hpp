@@ -4,8 +4,10 @@
 // catalog node (null for the root item), so Qt's index bookkeeping never
 // hashes small consecutive integers.
 #include <QAbstractItemModel>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 #include "shell/EditorSession.hpp"
 
@@ -29,6 +31,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    // Entries and their items can be dragged out.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The catalog node an index shows, and the entry/sub-item numbers it stands for.
     EditorSession::Node nodeOf(const QModelIndex& index) const;
@@ -38,8 +42,25 @@ public:
     // Whether an item is drawn expanded when the tree is first shown.
     bool expandedAtStart(const QModelIndex& index) const;
 
+    // Shows only the entries whose label (number, kind, name) holds every
+    // word of `text`, in any letter case; an empty text shows them all. The
+    // pictures and streams of a shown entry are all shown.
+    void setFilter(const QString& text);
+    QString filter() const { return filter_; }
+    // Entries shown below the root.
+    int shownEntryCount() const;
+
 private:
+    // Catalog row of the entry shown at `row` below the root, and back (-1: not shown).
+    int catalogRow(int row) const;
+    int shownRow(int catalogRow) const;
+    void dropFilter();
+
     EditorSession& session_;
+    QString filter_;
+    bool filtered_ = false;
+    std::vector<int> rows_;  // catalog rows shown, ascending, while filtered
+    QStringList labels_;     // every entry's label, made at the first filter
 };
 
 }  // namespace vantrel::shell

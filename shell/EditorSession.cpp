@@ -91,9 +91,15 @@ QImage ImageOf(PictureRaster raster) {
     const std::uint32_t w = raster.width;
     const std::uint32_t h = raster.height;
     if (w == 0 || h == 0 || raster.pixels.size() < static_cast<std::size_t>(w) * h * 4) return QImage();
+    // With any alpha below 255 the picture keeps its alpha (shown when the
+    // view is asked to); otherwise it is opaque.
+    bool alpha = false;
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    for (std::size_t i = 3; i < bytes && !alpha; i += 4) alpha = raster.pixels[i] != 0xFF;
     auto* owned = new std::vector<std::uint8_t>(std::move(raster.pixels));
     return QImage(
-        owned->data(), static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 4, QImage::Format_RGB32,
+        owned->data(), static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 4,
+        alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
         [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
 }
 
@@ -275,6 +281,18 @@ Result EditorSession::exportPicture(const QString& path, PictureFormat format) {
 Result EditorSession::importPicture(const QString& path) {
     PackageSession& s = state_->session;
     return From(ImportPicture(s, s.currentEntryNumber, s.currentSubItemNumber, PathOf(path)));
+}
+
+QString EditorSession::exportFileName(std::uint32_t entry, std::uint32_t subItem, const QString& extension) {
+    QString stem;
+    if (subItem != 0) {
+        stem = QString::fromStdString(BatchExportFileName(entry, subItem));
+        const auto dot = stem.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) stem.truncate(dot);
+    } else {
+        stem = QStringLiteral("%1").arg(entry, 5, 10, QLatin1Char('0'));
+    }
+    return extension.isEmpty() ? stem : stem + QLatin1Char('.') + extension;
 }
 
 Result EditorSession::exportData(const QString& path) { return From(ExportDataBlock(state_->session, PathOf(path))); }

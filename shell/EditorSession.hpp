@@ -43,8 +43,8 @@ struct CommandFlags {
 struct PictureJob {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    // Produces the picture as an opaque 32-bit image (alpha ignored); a null
-    // image when the picture cannot be decoded.
+    // Produces the picture as a 32-bit image: ARGB32 when any pixel has alpha
+    // below 255, else RGB32; a null image when the picture cannot be decoded.
     std::function<QImage()> decode;
 };
 
@@ -201,6 +201,10 @@ public:
     // The path a save dialog's choice becomes: ".ext" appended unless the
     // name already ends in it (any letter case).
     static QString withDefaultExtension(const QString& path, const QString& extension);
+    // The name an export of a picture (or sound stream) `subItem` of entry
+    // `entry` is suggested under: the batch export's name ("00012_00003")
+    // with `extension`; for the entry itself (subItem 0) its number alone.
+    static QString exportFileName(std::uint32_t entry, std::uint32_t subItem, const QString& extension);
 
     // --- checking ---
     // The package check of the open package as a job for any thread: it reads

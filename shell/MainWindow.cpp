@@ -7,7 +7,9 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -18,7 +20,10 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <QToolBar>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
@@ -63,13 +68,25 @@ MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options opt
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("splitter"));
-    tree_ = new TreePane(splitter_);
+    // The left pane: the filter box above the tree.
+    auto* treeSide = new QWidget(splitter_);
+    treeSide->setObjectName(QStringLiteral("treeSide"));
+    auto* treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    filterBox_ = new QLineEdit(treeSide);
+    filterBox_->setObjectName(QStringLiteral("treeFilter"));
+    filterBox_->setClearButtonEnabled(true);
+    tree_ = new TreePane(treeSide);
     tree_->setObjectName(QStringLiteral("treePane"));
     model_ = new CatalogModel(session_, this);
     tree_->setCatalogModel(model_);
+    tree_->setDragSource([this](const QModelIndex& index) { return dragDataFor(index); });
+    treeLayout->addWidget(filterBox_);
+    treeLayout->addWidget(tree_);
     view_ = new ContentView(splitter_);
     view_->setObjectName(QStringLiteral("contentView"));
-    splitter_->addWidget(tree_);
+    splitter_->addWidget(treeSide);
     splitter_->addWidget(view_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
@@ -77,9 +94,20 @@ MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options opt
     setCentralWidget(splitter_);
 
     buildActions();
+    buildViewActions();
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    applyViewTexts();
+
+    filterDelay_ = new QTimer(this);
+    filterDelay_->setSingleShot(true);
+    connect(filterDelay_, &QTimer::timeout, this, &MainWindow::applyFilter);
+    connect(filterBox_, &QLineEdit::textChanged, this, [this] { filterDelay_->start(options_.filterDelayMs); });
+    connect(view_, &ContentView::zoomChanged, this, [this] {
+        updateZoomPane();
+        viewAction(ViewCommand::FitToWindow)->setChecked(view_->fitToWindow());
+    });
 
     connect(tree_, &TreePane::itemSelected, this, &MainWindow::onItemSelected);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -248,6 +276,8 @@ void MainWindow::buildMenus() {
     language->addAction(action(Command::Japanese));
     language->addAction(action(Command::TraditionalChinese));
 
+    buildViewMenu();
+
     QMenu* tools = menuBar()->addMenu(Tr(kMenuTools));
     tools->addAction(action(Command::CheckPackage));
 
@@ -272,6 +302,13 @@ void MainWindow::buildToolBar() {
     toolBar_->addSeparator();
     toolBar_->addAction(action(Command::Save));
     toolBar_->addAction(action(Command::Undo));
+
+    viewToolBar_ = addToolBar(QString());
+    viewToolBar_->setObjectName(QStringLiteral("viewToolBar"));
+    viewToolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (ViewCommand c : {ViewCommand::ZoomOut, ViewCommand::ZoomIn, ViewCommand::ActualSize, ViewCommand::FitToWindow,
+                          ViewCommand::ShowAlpha})
+        viewToolBar_->addAction(viewAction(c));
 }
 
 void MainWindow::buildStatusBar() {
@@ -282,6 +319,9 @@ void MainWindow::buildStatusBar() {
     pendingPane_->setObjectName(QStringLiteral("pendingPane"));
     pendingPane_->hide();
     statusBar()->addPermanentWidget(pendingPane_);
+    zoomPane_ = new QLabel(this);
+    zoomPane_->setObjectName(QStringLiteral("zoomPane"));
+    statusBar()->addPermanentWidget(zoomPane_);
     sizePane_ = new QLabel(Tr(text::kSizePaneStart), this);
     sizePane_->setObjectName(QStringLiteral("sizePane"));
     sizePane_->setFixedWidth(128);
@@ -399,6 +439,12 @@ void MainWindow::resetView() {
     ++decodeGeneration_;
     view_->showWelcome();
     model_->resetAround([this] { session_.reset(); });
+    // A new package starts with every entry shown.
+    filterDelay_->stop();
+    {
+        const QSignalBlocker quiet(filterBox_);
+        filterBox_->clear();
+    }
     setWindowTitle(EditorSession::appTitle());
     updateCommands();
 }
@@ -407,7 +453,10 @@ void MainWindow::onOpen() {
     if (saveTask_ != nullptr || batchProgress_ != nullptr || batchTask_ != nullptr) return;
     if (!settlePendingWork([this] { onOpen(); })) return;
     resetView();
-    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPackageFilter));
+    FileStart start = dialogStart("package");
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPackageFilter), start);
+    rememberDialog("package", chosen);
     if (!chosen.path.isEmpty()) openChosen(chosen.path);
     setWindowTitle(EditorSession::openedAppTitle());
     updateCommands();
@@ -546,8 +595,15 @@ void MainWindow::showContextMenu(const QPoint& globalPos) {
 
 void MainWindow::onExportPicture() {
     if (!session_.flags().picture) return;
-    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kPictureExportFilter));
+    // The last format chosen, and the batch export's name for the picture.
+    static const char* const kExtensions[] = {"bmp", "dds", "bmp", "png"};
+    FileStart start = dialogStart("pictureExport");
+    if (start.filterIndex > 3) start.filterIndex = 0;
+    const QString name = exportName(Tr(kExtensions[start.filterIndex]), true);
+    start.path = start.path.isEmpty() ? name : QDir(start.path).filePath(name);
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kPictureExportFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("pictureExport", chosen);
     // The editor's three filters (BMP, DDS, all files: BMP), then PNG.
     QString path = chosen.path;
     EditorSession::PictureFormat format = EditorSession::PictureFormat::Bmp;
@@ -568,8 +624,11 @@ void MainWindow::onExportPicture() {
 
 void MainWindow::onImportPicture() {
     if (!session_.flags().picture) return;
-    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPictureImportFilter));
+    FileStart start = dialogStart("pictureImport");
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPictureImportFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("pictureImport", chosen);
     const Result staged = session_.importPicture(chosen.path);
     report(staged);
     if (staged) showLoadedEntry();  // the new picture at once
@@ -578,45 +637,63 @@ void MainWindow::onImportPicture() {
 
 void MainWindow::onExportData() {
     if (!session_.flags().data) return;
-    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kDataFilter));
+    FileStart start = dialogStart("data", exportName(QStringLiteral("data"), false));
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kDataFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("data", chosen);
     report(session_.exportData(EditorSession::withDefaultExtension(chosen.path, QStringLiteral("data"))));
 }
 
 void MainWindow::onImportData() {
     if (!session_.flags().data) return;
-    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kDataFilter));
+    FileStart start = dialogStart("data");
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kDataFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("data", chosen);
     report(session_.importData(chosen.path));
     afterStagingChanged();
 }
 
 void MainWindow::onExportModel() {
     if (!session_.flags().model) return;
-    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kModelFilter));
+    FileStart start = dialogStart("model", exportName(QStringLiteral("obj"), false));
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kModelFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("model", chosen);
     report(session_.exportModel(EditorSession::withDefaultExtension(chosen.path, QStringLiteral("obj"))));
 }
 
 void MainWindow::onImportModel() {
     if (!session_.flags().model) return;
-    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kModelFilter));
+    FileStart start = dialogStart("model");
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kModelFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("model", chosen);
     report(session_.importModel(chosen.path));
     afterStagingChanged();
 }
 
 void MainWindow::onExportSound() {
     if (!session_.flags().soundExport) return;
-    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kSoundFilter));
+    FileStart start = dialogStart("sound", exportName(QStringLiteral("kvs"), true));
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.saveFile(this, Tr(text::kSoundFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("sound", chosen);
     report(session_.exportSound(EditorSession::withDefaultExtension(chosen.path, QStringLiteral("kvs"))));
 }
 
 void MainWindow::onImportSound() {
     if (!session_.flags().soundImport) return;
-    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kSoundFilter));
+    FileStart start = dialogStart("sound");
+    start.filterIndex = 0;
+    const ChosenFile chosen = prompts_.openFile(this, Tr(text::kSoundFilter), start);
     if (chosen.path.isEmpty()) return;
+    rememberDialog("sound", chosen);
     report(session_.importSound(chosen.path));
     afterStagingChanged();
 }

@@ -14,10 +14,14 @@
 #include <memory>
 
 #include "shell/EditorSession.hpp"
+#include "shell/UserPrompts.hpp"
 
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QMimeData;
 class QSplitter;
+class QTemporaryDir;
 class QTimer;
 class QToolBar;
 
@@ -55,6 +59,26 @@ enum class Command {
     Count
 };
 
+// The View menu's commands: how a picture is shown, and finding entries.
+enum class ViewCommand {
+    ZoomIn,
+    ZoomOut,
+    ActualSize,
+    FitToWindow,
+    ShowAlpha,
+    ChannelColour,
+    ChannelRed,
+    ChannelGreen,
+    ChannelBlue,
+    ChannelAlpha,
+    BackgroundChecker,
+    BackgroundBlack,
+    BackgroundWhite,
+    GoToEntry,
+    FindEntry,
+    Count
+};
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +90,11 @@ public:
         // time or two (2048 x 2048 DXT5: about 13 ms on two cores), where the
         // hand-over to a worker would cost more than it saves.
         qint64 backgroundDecodePixels = 4096 * 4096;
+        // The last folder and filter of each kind of file dialog kept per
+        // user between runs.
+        bool rememberDialogs = true;
+        // The pause in typing after which the tree's filter is applied.
+        int filterDelayMs = 200;
     };
 
     MainWindow(EditorSession& session, UserPrompts& prompts, Options options);
@@ -80,6 +109,22 @@ public:
     QLabel* sizePane() const { return sizePane_; }
     QLabel* pendingPane() const { return pendingPane_; }
     QToolBar* toolBar() const { return toolBar_; }
+    QAction* viewAction(ViewCommand command) const { return viewActions_[static_cast<std::size_t>(command)]; }
+    QToolBar* viewToolBar() const { return viewToolBar_; }
+    QLineEdit* filterBox() const { return filterBox_; }
+    QLabel* zoomPane() const { return zoomPane_; }
+    // Sets the texts of the View menu, its toolbar, the filter box and the
+    // zoom pane (again after a change of language).
+    void applyViewTexts();
+    // Applies the filter box's text now (it is otherwise applied after a pause in typing).
+    void applyFilter();
+    // Selects entry `entry` as Ctrl+G does (clearing a filter that hides it);
+    // false with a message when the package has no item for it.
+    bool goToEntry(std::uint32_t entry);
+    // What dragging the item out of the tree carries: the picture as BMP or
+    // the entry's data block, exported into a temporary folder the window
+    // keeps. Selects the item first. Null when nothing can be exported.
+    QMimeData* dragDataFor(const QModelIndex& index);
 
     // Opens a package as File > Open does after its dialog (asking first
     // about unsaved replacements). False when nothing was opened.
@@ -121,6 +166,18 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
+    void buildViewActions();
+    void buildViewMenu();
+    void updateZoomPane();
+    void onGoToEntry();
+    // The start of a file dialog of `kind`: its last folder (and filter), and
+    // the suggested file name when one is given. `remember` keeps the
+    // chosen file's folder (and filter) for the next time.
+    FileStart dialogStart(const char* kind, const QString& suggestedName = {}) const;
+    void rememberDialog(const char* kind, const ChosenFile& chosen) const;
+    // The suggested name of the loaded item's export with `extension`: of
+    // the selected picture or stream with `ofItem`, else of the entry.
+    QString exportName(const QString& extension, bool ofItem) const;
     void restoreWindowState();
     void saveWindowState();
 
@@ -185,6 +242,15 @@ private:
     ContentView* view_ = nullptr;
     QLabel* sizePane_ = nullptr;
     QLabel* pendingPane_ = nullptr;
+    std::array<QAction*, static_cast<std::size_t>(ViewCommand::Count)> viewActions_{};
+    QMenu* viewMenu_ = nullptr;
+    QMenu* channelMenu_ = nullptr;
+    QMenu* backgroundMenu_ = nullptr;
+    QToolBar* viewToolBar_ = nullptr;
+    QLineEdit* filterBox_ = nullptr;
+    QTimer* filterDelay_ = nullptr;
+    QLabel* zoomPane_ = nullptr;
+    std::unique_ptr<QTemporaryDir> dragFolder_;
     bool checking_ = false;  // a package check runs on a worker
     bool firstUpdateDone_ = false;
 

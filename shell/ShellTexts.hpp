@@ -141,4 +141,39 @@ inline constexpr const char* kBatchProgress = "当前进度：";
 inline constexpr const char* kBatchEntries = "数据包：";
 inline constexpr const char* kWaitingForBatch = "正在中止批量操作，结束后关闭窗口……";
 
+// View menu and its toolbar
+inline constexpr const char* kMenuView = "视图(&W)";
+inline constexpr const char* kViewToolbarName = "视图";
+inline constexpr const char* kZoomIn = "放大";
+inline constexpr const char* kZoomInPrompt = "放大显示图片";
+inline constexpr const char* kZoomOut = "缩小";
+inline constexpr const char* kZoomOutPrompt = "缩小显示图片";
+inline constexpr const char* kActualSize = "实际大小";
+inline constexpr const char* kActualSizePrompt = "按 100% 显示图片";
+inline constexpr const char* kFitToWindow = "适合窗口";
+inline constexpr const char* kFitToWindowPrompt = "缩放图片使其完整显示在窗口中";
+inline constexpr const char* kShowAlpha = "显示透明度";
+inline constexpr const char* kShowAlphaPrompt = "按透明度把图片叠加在背景上显示（仅限含透明度的图片）";
+inline constexpr const char* kMenuChannel = "通道";
+inline constexpr const char* kChannelColour = "全部颜色";
+inline constexpr const char* kChannelRed = "红色通道 (R)";
+inline constexpr const char* kChannelGreen = "绿色通道 (G)";
+inline constexpr const char* kChannelBlue = "蓝色通道 (B)";
+inline constexpr const char* kChannelAlpha = "透明通道 (A)";
+inline constexpr const char* kChannelPrompt = "以灰度显示图片的单个通道";
+inline constexpr const char* kMenuBackground = "背景";
+inline constexpr const char* kBackgroundChecker = "棋盘格";
+inline constexpr const char* kBackgroundBlack = "黑色";
+inline constexpr const char* kBackgroundWhite = "白色";
+inline constexpr const char* kBackgroundPrompt = "显示透明度时图片下方的背景";
+inline constexpr const char* kGoToEntry = "转到条目...";
+inline constexpr const char* kGoToEntryPrompt = "按序号选中条目";
+inline constexpr const char* kGoToEntryTitle = "转到条目";
+inline constexpr const char* kGoToEntryLabel = "条目序号（1 - %1）：";
+inline constexpr const char* kNoSuchEntry = "没有序号为 %1 的条目。";
+inline constexpr const char* kFindEntry = "查找条目";
+inline constexpr const char* kFindEntryPrompt = "按序号、名称或类型筛选条目树";
+inline constexpr const char* kFilterPlaceholder = "筛选：序号、名称或类型";
+inline constexpr const char* kZoomStatus = "缩放：%1%";
+
 }  // namespace vantrel::shell::text

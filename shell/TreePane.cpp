@@ -1,5 +1,7 @@
 #include "shell/TreePane.hpp"
 
+#include <QDrag>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -55,6 +57,9 @@ TreePane::TreePane(QWidget* parent) : QTreeView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setItemDelegate(new SelectionDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // Items are dragged out (onto a file manager), never dropped in.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     // The selection stays visible while another window has the focus.
     QPalette pal = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -88,6 +93,20 @@ void TreePane::setCurrentQuietly(const QModelIndex& index) {
     quiet_ = true;
     setCurrentIndex(index);
     quiet_ = false;
+}
+
+void TreePane::setDragSource(std::function<QMimeData*(const QModelIndex&)> source) {
+    dragSource_ = std::move(source);
+}
+
+void TreePane::startDrag(Qt::DropActions) {
+    const QModelIndex index = currentIndex();
+    if (!dragSource_ || !index.isValid()) return;
+    QMimeData* carried = dragSource_(index);
+    if (carried == nullptr) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(carried);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 void TreePane::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -4,6 +4,10 @@
 // frame around its text while the tree does not have the keyboard focus.
 #include <QTreeView>
 
+#include <functional>
+
+class QMimeData;
+
 namespace vantrel::shell {
 
 class CatalogModel;
@@ -19,6 +23,8 @@ public:
     void expandAtStart();
     // Makes `index` current without reporting a selection.
     void setCurrentQuietly(const QModelIndex& index);
+    // What an item dragged out of the tree carries (null: no drag).
+    void setDragSource(std::function<QMimeData*(const QModelIndex&)> source);
 
     static QColor selectionBackground() { return QColor(240, 128, 240); }
     static QColor unfocusedFrame() { return QColor(0, 0, 255); }
@@ -31,8 +37,10 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    std::function<QMimeData*(const QModelIndex&)> dragSource_;
     CatalogModel* model_ = nullptr;
     bool quiet_ = false;
 };

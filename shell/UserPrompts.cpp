@@ -1,6 +1,7 @@
 #include "shell/UserPrompts.hpp"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -17,6 +18,11 @@ int FilterIndex(const QString& filter, const QString& selected) {
     return at < 0 ? 0 : static_cast<int>(at);
 }
 
+QString FilterAt(const QString& filter, int index) {
+    const QStringList entries = filter.split(QStringLiteral(";;"));
+    return index >= 0 && index < entries.size() ? entries[index] : QString();
+}
+
 }  // namespace
 
 void DialogPrompts::message(QWidget* parent, const QString& text) {
@@ -24,15 +30,15 @@ void DialogPrompts::message(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-ChosenFile DialogPrompts::openFile(QWidget* parent, const QString& filter) {
-    QString selected;
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter, &selected);
+ChosenFile DialogPrompts::openFile(QWidget* parent, const QString& filter, const FileStart& start) {
+    QString selected = FilterAt(filter, start.filterIndex);
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), start.path, filter, &selected);
     return ChosenFile{path, FilterIndex(filter, selected)};
 }
 
-ChosenFile DialogPrompts::saveFile(QWidget* parent, const QString& filter) {
-    QString selected;
-    const QString path = QFileDialog::getSaveFileName(parent, QString(), QString(), filter, &selected);
+ChosenFile DialogPrompts::saveFile(QWidget* parent, const QString& filter, const FileStart& start) {
+    QString selected = FilterAt(filter, start.filterIndex);
+    const QString path = QFileDialog::getSaveFileName(parent, QString(), start.path, filter, &selected);
     return ChosenFile{path, FilterIndex(filter, selected)};
 }
 
@@ -50,9 +56,15 @@ PendingAnswer DialogPrompts::pendingWork(QWidget* parent, int pendingCount) {
     return PendingAnswer::Cancel;
 }
 
-QString DialogPrompts::folder(QWidget* parent, const QString& title) {
-    return QFileDialog::getExistingDirectory(parent, title,
-                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+QString DialogPrompts::folder(QWidget* parent, const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(
+        parent, title, start.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : start);
+}
+
+QString DialogPrompts::text(QWidget* parent, const QString& title, const QString& label) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+    return ok ? answer : QString();
 }
 
 }  // namespace vantrel::shell

@@ -2,16 +2,24 @@
 //   - opening a package of 100,000 entries until the tree is painted, beside
 //     the core's open alone, with the heap the window adds per entry;
 //   - selecting a 2048 x 2048 DXT5 picture until it is painted, beside
-//     decoding it alone.
+//     decoding it alone;
+//   - changing the tree's filter on those 100,000 entries until the tree is
+//     painted, beside building the unfiltered tree;
+//   - one repaint of a 4096 x 4096 picture at several zooms, with and
+//     without its alpha over the checkerboard, beside the 100 % repaint.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "codecs/pixel_decode.hpp"
@@ -38,10 +46,11 @@ constexpr std::uint32_t kEntries = 100000;
 class SilentPrompts : public shell::UserPrompts {
 public:
     void message(QWidget*, const QString&) override {}
-    shell::ChosenFile openFile(QWidget*, const QString&) override { return {}; }
-    shell::ChosenFile saveFile(QWidget*, const QString&) override { return {}; }
+    shell::ChosenFile openFile(QWidget*, const QString&, const shell::FileStart& = {}) override { return {}; }
+    shell::ChosenFile saveFile(QWidget*, const QString&, const shell::FileStart& = {}) override { return {}; }
     shell::PendingAnswer pendingWork(QWidget*, int) override { return shell::PendingAnswer::Discard; }
-    QString folder(QWidget*, const QString&) override { return {}; }
+    QString folder(QWidget*, const QString&, const QString& = {}) override { return {}; }
+    QString text(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
@@ -195,6 +204,134 @@ void BM_SelectPictureUntilPainted(benchmark::State& state) {
     if (window.view()->contentSize() != QSize(2048, 2048)) state.SkipWithError("picture not shown");
 }
 BENCHMARK(BM_SelectPictureUntilPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window with the 100,000-entry package open.
+struct BigWindow {
+    SilentPrompts prompts;
+    shell::EditorSession session;
+    std::unique_ptr<shell::MainWindow> window;
+
+    bool open() {
+        const fs::path& root = BigGame();
+        session.setToolsFolder(Text(root / "tools"));
+        session.loadSettings();
+        shell::MainWindow::Options options;
+        options.keepWindowState = false;
+        options.rememberDialogs = false;
+        window = std::make_unique<shell::MainWindow>(session, prompts, options);
+        window->resize(900, 700);
+        window->show();
+        QCoreApplication::processEvents();
+        return window->openPackage(Text(root / "game" / "LINKDATA0.BIN"));
+    }
+    // Sets the filter box's text and applies it, as after the pause in typing.
+    void filter(const QString& text) {
+        const QSignalBlocker quiet(window->filterBox());
+        window->filterBox()->setText(text);
+        window->applyFilter();
+    }
+};
+
+// The reference: the unfiltered tree built again (model reset, the items
+// expanded at start, painted).
+void BM_TreeBuildUnfiltered(benchmark::State& state) {
+    BigWindow w;
+    if (!w.open()) {
+        state.SkipWithError("open refused");
+        return;
+    }
+    for (auto _ : state) {
+        w.window->model()->reload();
+        w.window->tree()->expandAtStart();
+        w.window->tree()->viewport()->repaint();
+    }
+    state.counters["rows"] = w.window->model()->shownEntryCount();
+}
+BENCHMARK(BM_TreeBuildUnfiltered)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One change of the filter text until the tree is painted. Arg 0: a number
+// (few matches); 1: a kind every extra entry has (100,000 matches); 2: the
+// filter cleared again; 3: the first filter of a package (its labels are
+// collected then).
+void BM_TreeFilterChange(benchmark::State& state) {
+    BigWindow w;
+    if (!w.open()) {
+        state.SkipWithError("open refused");
+        return;
+    }
+    const int which = static_cast<int>(state.range(0));
+    const QString texts[] = {QStringLiteral("12345"), QStringLiteral("杂项"), QString(), QStringLiteral("12345")};
+    const QString before = which == 2 ? QStringLiteral("杂项") : QStringLiteral("图包");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (which == 3) {
+            w.window->model()->reload();  // drops the collected labels
+        } else {
+            w.filter(before);
+        }
+        w.window->tree()->viewport()->repaint();
+        state.ResumeTiming();
+        w.filter(texts[which]);
+        w.window->tree()->viewport()->repaint();
+    }
+    state.counters["rows"] = w.window->model()->shownEntryCount();
+}
+BENCHMARK(BM_TreeFilterChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 4096 x 4096 picture with soft alpha in a 1000 x 800 window.
+QImage BigPicture() {
+    static const QImage image = [] {
+        QImage img(4096, 4096, QImage::Format_ARGB32);
+        QRandomGenerator random(17);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                row[x] = qRgba((x / 4) & 0xFF, (y / 4) & 0xFF, static_cast<int>(random.bounded(256u)), (x + y) & 0xFF);
+        }
+        return img;
+    }();
+    return image;
+}
+
+// One repaint of the whole viewport. Arg 0: the zoom in thousandths (0: fit
+// to the window); arg 1: alpha shown over the checkerboard.
+void BM_PictureRepaint(benchmark::State& state) {
+    SilentPrompts prompts;
+    shell::EditorSession session;
+    shell::MainWindow::Options options;
+    options.keepWindowState = false;
+    options.rememberDialogs = false;
+    shell::MainWindow window(session, prompts, options);
+    window.resize(1000, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    shell::ContentView* view = window.view();
+    view->setAlphaShown(state.range(1) != 0);
+    view->showPicture(BigPicture());
+    if (state.range(0) == 0) view->setFitToWindow(true);
+    else view->setZoom(static_cast<double>(state.range(0)) / 1000.0, QPointF(0, 0));
+    // Scrolled to the middle, where a zoomed picture is most often looked at.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    while (view->preparing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+    for (auto _ : state) view->viewport()->repaint();
+    state.counters["zoom_percent"] = view->zoom() * 100.0;
+}
+BENCHMARK(BM_PictureRepaint)
+    ->ArgsProduct({{1000, 31, 62, 125, 250, 500, 0, 1500, 4000, 32000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The halved copies the view makes on a worker for zooms below 100 %.
+void BM_PictureHalvedCopies(benchmark::State& state) {
+    shell::ContentView view;
+    view.resize(1000, 800);
+    view.setBackgroundPreparePixels(std::numeric_limits<qint64>::max());  // at once, on this thread
+    const QImage image = BigPicture();
+    for (auto _ : state) view.showPicture(image);
+}
+BENCHMARK(BM_PictureHalvedCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     vantrel::shell::DialogPrompts prompts;
     vantrel::shell::MainWindow::Options options;
     options.keepWindowState = false;
+    options.rememberDialogs = false;
     vantrel::shell::MainWindow window(session, prompts, options);
     window.resize(1000, 680);
     window.move(20, 20);
@@ -168,5 +169,33 @@ int main(int argc, char** argv) {
         ok &= Shoot(out, QStringLiteral("10-batch-progress"));
         progress->reject();
     }
+    // The View menu's extras: a picture with alpha over the checkerboard at
+    // 400 %, then the tree filtered by kind.
+    using vantrel::shell::ViewCommand;
+    // The largest picture with alpha of the first packs.
+    std::pair<std::uint32_t, std::uint32_t> best{0, 0};
+    qint64 bestPixels = 0;
+    for (std::uint32_t entry : {1u, 2u, 13u})
+        for (std::uint32_t picture = 1; picture <= 4; ++picture) {
+            if (!window.selectItem(entry, picture)) continue;
+            Settle(200);
+            const QImage& shown = window.view()->picture();
+            const qint64 pixels = static_cast<qint64>(shown.width()) * shown.height();
+            if (window.view()->pictureHasAlpha() && pixels > bestPixels) {
+                best = {entry, picture};
+                bestPixels = pixels;
+            }
+        }
+    if (bestPixels > 0 && window.selectItem(best.first, best.second)) {
+        Settle(300);
+        window.viewAction(ViewCommand::ShowAlpha)->trigger();
+        window.view()->setZoom(4.0, QPointF(0, 0));
+        Settle(300);
+        ok &= Shoot(out, QStringLiteral("11-zoom-alpha"));
+    }
+    window.filterBox()->setText(QStringLiteral("图包"));
+    window.applyFilter();
+    Settle(300);
+    ok &= Shoot(out, QStringLiteral("12-filter"));
     return ok ? 0 : 1;
 }

@@ -19,14 +19,16 @@ namespace vantrel::shell::testing {
 class ScriptedPrompts : public UserPrompts {
 public:
     void message(QWidget*, const QString& text) override { messages.append(text); }
-    ChosenFile openFile(QWidget*, const QString& filter) override {
+    ChosenFile openFile(QWidget*, const QString& filter, const FileStart& start = {}) override {
         ++openAsked;
         lastFilter = filter;
+        lastStart = start;
         return Next(opens);
     }
-    ChosenFile saveFile(QWidget*, const QString& filter) override {
+    ChosenFile saveFile(QWidget*, const QString& filter, const FileStart& start = {}) override {
         ++saveAsked;
         lastFilter = filter;
+        lastStart = start;
         return Next(saves);
     }
     PendingAnswer pendingWork(QWidget*, int pendingCount) override {
@@ -37,7 +39,15 @@ public:
         return a;
     }
 
-    QString folder(QWidget*, const QString& title) override {
+    QString text(QWidget*, const QString& title, const QString&) override {
+        textTitles.append(title);
+        if (texts.empty()) return {};
+        const QString t = texts.front();
+        texts.pop_front();
+        return t;
+    }
+
+    QString folder(QWidget*, const QString& title, const QString& = {}) override {
         folderTitles.append(title);
         if (folders.empty()) return {};
         const QString f = folders.front();
@@ -55,6 +65,9 @@ public:
     int openAsked = 0;
     int saveAsked = 0;
     QString lastFilter;
+    FileStart lastStart;
+    std::deque<QString> texts;
+    QStringList textTitles;
 
 private:
     static ChosenFile Next(std::deque<ChosenFile>& queue) {
@@ -73,6 +86,7 @@ public:
     static MainWindow::Options TestOptions() {
         MainWindow::Options o;
         o.keepWindowState = false;
+        o.rememberDialogs = false;
         return o;
     }
 
