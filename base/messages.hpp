@@ -235,7 +235,7 @@
       "LINKDATA{0}.DATAINFO: {1} entries") \
     X(TablesSummary, false, \
       "各数据包的条目{0}；图包 {1}（图片 {2} 张），模型 {3}，声音 {4}（{5} 段），空 {6}，其他 {7}，无法读取 {8}；与现有类型表不同的记录 {9} 条。", \
-      "Entries split among the packages {0}; texture packs {1} ({2} pictures), models {3}, sound banks {4} ({5} streams), empty {6}, other {7}, unreadable {8}; {9} records differ from the tables at hand.") \
+      "Entries split among the packages {0}; texture packs {1} ({2} pictures), models {3}, sound banks {4} ({5} streams), empty {6}, other {7}, unreadable {8}; records that differ from the tables at hand: {9}.") \
     X(TablesSplitByTables, false, \
       "按现有类型表的条目数划分", \
       "by the entry counts of the tables at hand") \
