@@ -39,14 +39,14 @@
       "No package is open. Open a package first.") \
     X(EntryOutOfRange, true, \
       "条目编号超出范围！", \
-      "The entry number is out of range.") \
+      "The entry number is out of range. Choose an entry the package holds.") \
     /* Reading entries */ \
     X(EntryReadFailed, true, \
       "数据读取失败！", \
       "Could not read the entry's data from the package file.") \
     X(EntryDamaged, true, \
       "数据块已损坏，无法解压！", \
-      "The entry's stored data is damaged and cannot be unpacked.") \
+      "The entry's stored data is damaged and cannot be unpacked. Check the package with verify.") \
     X(OutOfMemory, true, \
       "内存不足，操作未能完成！", \
       "Not enough memory: the operation was not done. Close other programs and try again.") \
@@ -248,10 +248,10 @@
     /* Models and sound streams */ \
     X(NotModel, true, \
       "所选条目不是模型！", \
-      "The selected entry is not a model.") \
+      "The selected entry is not a model. Choose a model entry.") \
     X(ModelDamagedExport, true, \
       "模型数据已损坏，无法导出！", \
-      "The model data is damaged and cannot be exported.") \
+      "The model data is damaged and cannot be exported. Check the package with verify.") \
     X(ModelDamagedImport, true, \
       "模型数据已损坏，无法导入！", \
       "The model data is damaged, so no OBJ can be written into it.") \
@@ -266,13 +266,13 @@
       "Line {0} of the OBJ file is not a valid vertex line (v followed by three numbers). Fix that line and import again.") \
     X(NotSoundBank, true, \
       "所选条目不是声音数据！", \
-      "The selected entry is not a sound bank.") \
+      "The selected entry is not a sound bank. Choose a sound entry.") \
     X(StreamOutOfRange, true, \
       "声音编号超出范围！", \
-      "The sound stream number is out of range.") \
+      "The sound stream number is out of range. Choose a stream the entry holds.") \
     X(StreamDamaged, true, \
       "声音数据已损坏，无法导出！", \
-      "The sound data is damaged and cannot be exported.") \
+      "The sound data is damaged and cannot be exported. Check the package with verify.") \
     X(SoundImportMusicLinkOnly, true, \
       "只能替换 BGMLINK.G1L 中的声音！", \
       "Sound streams can be replaced only in BGMLINK.G1L.") \
@@ -297,10 +297,10 @@
       "The file is not a PNG picture. Choose another picture.") \
     X(PngDamaged, true, \
       "png图片已损坏，无法读取！", \
-      "The PNG picture is damaged and cannot be read.") \
+      "The PNG picture is damaged and cannot be read. Save it again from an image editor.") \
     X(EncodeFailed, true, \
       "图片编码失败！", \
-      "The picture could not be encoded.") \
+      "The picture could not be encoded. Nothing was changed.") \
     X(ScratchFolderFailed, true, \
       "无法创建临时文件夹，图片转换失败！", \
       "Could not create a temporary folder, so the picture was not converted.") \
@@ -309,13 +309,13 @@
       "The texture converter Plugins/texconv could not be started. Check that it is installed there and executable.") \
     X(ConverterTimedOut, true, \
       "纹理转换工具运行超时，已被终止！", \
-      "The texture converter took too long and was stopped.") \
+      "The texture converter took too long and was stopped. Try again, or import a BMP or PNG instead.") \
     X(ConverterFailed, true, \
       "纹理转换工具运行失败！", \
-      "The texture converter failed.") \
+      "The texture converter failed. Check that Plugins/texconv works on its own.") \
     X(ConverterNoOutput, true, \
       "纹理转换工具没有生成可用的dds文件！", \
-      "The texture converter did not produce a usable DDS file.") \
+      "The texture converter did not produce a usable DDS file. Check that Plugins/texconv works on its own.") \
     /* Batch export and import */ \
     X(BatchBadFolder, true, \
       "非法路径！", \

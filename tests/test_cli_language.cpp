@@ -188,7 +188,7 @@ TEST(CliLanguage, EnglishRefusalsHaveNoChineseCharacter) {
          "Could not read the file " + (dir / "missing.data").string()},
         {{"apply", package, "--tables", tables, "--picture", "1:2=" + big.string()}, 1, "16x8, the file's is 16x16"},
         {{"apply", package, "--tables", tables, "--data", "9=" + block.string(), "--model", "9=" + block.string()}, 1,
-         "--model 9=" + block.string() + ": The selected entry is not a model."},
+         "--model 9=" + block.string() + ": The selected entry is not a model. Choose a model entry."},
         {{"apply", package, "--tables", tables, "--model", std::to_string(e0::kModel) + "=" + obj.string()}, 1,
          "does not hold three numbers"},
         {{"repack", folder.MusicLink().string(), "--tables", tables}, 1, "needs no repack"},

@@ -132,7 +132,7 @@ TEST(Messages, EnglishTextsCarryTheDetails) {
          "These entries could not be saved; their replacements are still staged:\nentry 00003: Could not read the "
          "entry's data from the package file"},
         {Message(Msg::CliStepFailed, {"--data 9=a.data", Msg::NotModel}), "所选条目不是模型！",
-         "--data 9=a.data: The selected entry is not a model."},
+         "--data 9=a.data: The selected entry is not a model. Choose a model entry."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MessageText(c.message), c.chinese);
