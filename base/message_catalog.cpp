@@ -11,10 +11,11 @@ struct Entry {
     const char* name;
     bool box;
     const char* chinese;
+    const char* english;
 };
 
 constexpr Entry kEntries[] = {
-#define VANTREL_MESSAGE_ENTRY(code, box, text) {Msg::code, #code, box, text},
+#define VANTREL_MESSAGE_ENTRY(code, box, chinese, english) {Msg::code, #code, box, chinese, english},
     VANTREL_MESSAGES(VANTREL_MESSAGE_ENTRY)
 #undef VANTREL_MESSAGE_ENTRY
 };
@@ -32,9 +33,14 @@ std::string Rendered(const Message& m, UiLanguage language) {
     Render(m, language, text);
     if (m.asReason) {
         while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
-        const std::string_view bang = "！";
-        if (text.size() >= bang.size() && text.compare(text.size() - bang.size(), bang.size(), bang) == 0)
-            text.resize(text.size() - bang.size());
+        if (language == UiLanguage::English) {
+            // A reason inside a longer sentence loses its closing full stop.
+            if (!text.empty() && (text.back() == '.' || text.back() == '!')) text.pop_back();
+        } else {
+            const std::string_view bang = "！";
+            if (text.size() >= bang.size() && text.compare(text.size() - bang.size(), bang.size(), bang) == 0)
+                text.resize(text.size() - bang.size());
+        }
     }
     return text;
 }
@@ -69,7 +75,7 @@ const char* MessageTemplate(Msg code, UiLanguage language) {
     if (e == nullptr) return nullptr;
     switch (language) {
         case UiLanguage::Chinese: return e->chinese;
-        case UiLanguage::English: return nullptr;
+        case UiLanguage::English: return e->english;
     }
     return nullptr;
 }
@@ -95,9 +101,42 @@ std::string MessageText(const Message& message, UiLanguage language) { return Re
 
 std::string MessageBoxText(const Message& message, UiLanguage language) {
     std::string text = Rendered(message, language);
+    // The closing line break and space belong to the Chinese boxes alone.
     const Entry* e = Find(message.code);
-    if (e != nullptr && e->box && !message.asReason) text += "\n ";
+    if (language == UiLanguage::Chinese && e != nullptr && e->box && !message.asReason) text += "\n ";
     return text;
+}
+
+bool ParseUiLanguage(std::string_view text, UiLanguage& language) {
+    if (text == "zh") {
+        language = UiLanguage::Chinese;
+        return true;
+    }
+    if (text == "en") {
+        language = UiLanguage::English;
+        return true;
+    }
+    return false;
+}
+
+bool HasCjkCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        char32_t c = lead;
+        if (lead >= 0xF0) length = 4, c = lead & 0x07u;
+        else if (lead >= 0xE0) length = 3, c = lead & 0x0Fu;
+        else if (lead >= 0xC0) length = 2, c = lead & 0x1Fu;
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        // CJK radicals, punctuation, kana and ideographs; compatibility
+        // ideographs; full-width forms; the supplementary ideographs.
+        if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+            (c >= 0x20000 && c <= 0x3FFFF))
+            return true;
+        i += length;
+    }
+    return false;
 }
 
 }  // namespace vantrel

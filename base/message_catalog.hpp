@@ -1,8 +1,9 @@
 #pragma once
 // The one place where messages become text. Chinese is the default and the
-// editor's own wording; a translation plugs in here.
+// editor's own wording; English stands beside it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/outcome.hpp"
 
@@ -10,8 +11,15 @@ namespace vantrel {
 
 enum class UiLanguage { Chinese, English };
 
+// "zh" or "en" as a language; false for anything else.
+bool ParseUiLanguage(std::string_view text, UiLanguage& language);
+
+// True when the UTF-8 text holds a Chinese or Japanese character or CJK
+// punctuation (full-width forms included).
+bool HasCjkCharacter(std::string_view text);
+
 // The code's text with {n} placeholders, or null for codes without one
-// (None, Text, List) or a language that lacks it.
+// (None, Text, List).
 const char* MessageTemplate(Msg code, UiLanguage language = UiLanguage::Chinese);
 
 // The code's name as written in the source ("StagingFull").
@@ -24,7 +32,8 @@ std::vector<Msg> AllMessageCodes();
 std::string MessageText(const Message& message, UiLanguage language = UiLanguage::Chinese);
 
 // The message as the editor's message box shows it: MessageText followed, for
-// most codes, by a line break and a space.
+// most codes, by a line break and a space (in Chinese; English boxes end with
+// the text).
 std::string MessageBoxText(const Message& message, UiLanguage language = UiLanguage::Chinese);
 
 }  // namespace vantrel

@@ -58,7 +58,7 @@ const Registration registerBatch([](CLI::App& app) {
                 ReportFailure(done);
                 if (result.entriesWalked == 0) return;
             }
-            std::cout << MessageText(BatchExportSummary(result)) << "\n";
+            std::cout << Say(BatchExportSummary(result)) << "\n";
         });
     }
     {
@@ -114,13 +114,13 @@ const Registration registerBatch([](CLI::App& app) {
             BatchControl control;
             control.progress = ShowOn(bar);
             control.saveProgress = [&bar](const Message& text, std::uint64_t done, std::uint64_t total) {
-                bar.Show(MessageText(text), done, total);
+                bar.Show(Say(text), done, total);
             };
             BatchImportResult result;
             const Outcome done = BatchImport(session, request, control, result);
             bar.Done();
             if (!done) ReportFailure(done);
-            if (done || result.entriesWalked > 0) std::cout << MessageText(BatchImportSummary(result)) << "\n";
+            if (done || result.entriesWalked > 0) std::cout << Say(BatchImportSummary(result)) << "\n";
         });
     }
 });

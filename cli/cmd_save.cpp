@@ -90,7 +90,7 @@ void SaveAndReport(PackageSession& session, std::optional<SaveMode> mode, std::s
     SaveOptions options;
     options.mode = mode;
     options.progress = [&bar](const Message& text, std::uint64_t done, std::uint64_t total) {
-        bar.Show(MessageText(text), done, total);
+        bar.Show(Say(text), done, total);
     };
     // The bar goes once the save is done, before the old package is let go.
     options.finished = [&bar](const Outcome&) { bar.Done(); };
@@ -144,6 +144,7 @@ const Registration registerSave([](CLI::App& app) {
             struct Step {
                 char kind;
                 Replacement what;
+                std::string argument;  // as given, "--picture 3:1=x.bmp", for the messages
             };
             std::vector<Step> steps;
             std::map<const CLI::Option*, std::size_t> used;
@@ -157,9 +158,13 @@ const Registration registerSave([](CLI::App& app) {
                 if (values == nullptr) continue;
                 const std::size_t i = used[o]++;
                 if (i >= values->size()) continue;
-                Step step{kind, {}};
+                const char* name = kind == 'd' ? "--data" : kind == 'p' ? "--picture" : kind == 'm' ? "--model" : "--sound";
+                const char* form = kind == 'p' ? "--picture ENTRY:PICTURE=FILE"
+                                   : kind == 's' ? "--sound ENTRY:STREAM=FILE"
+                                                 : kind == 'd' ? "--data ENTRY=FILE" : "--model ENTRY=FILE";
+                Step step{kind, {}, std::string(name) + " " + (*values)[i]};
                 if (!ParseReplacement((*values)[i], kind == 'p' || kind == 's', step.what)) {
-                    std::cerr << MessageText(Message(Msg::CliBadArgument, {(*values)[i]})) << "\n";
+                    std::cerr << Say(Message(Msg::CliBadArgument, {(*values)[i], name, form})) << "\n";
                     ExitCode() = kExitUsage;
                     return;
                 }
@@ -167,7 +172,7 @@ const Registration registerSave([](CLI::App& app) {
             }
             // Rebuilding without replacements is repack's job.
             if (steps.empty()) {
-                std::cerr << MessageText(Msg::CliNoReplacement) << "\n";
+                std::cerr << Say(Msg::CliNoReplacement) << "\n";
                 ExitCode() = kExitUsage;
                 return;
             }
@@ -186,7 +191,10 @@ const Registration registerSave([](CLI::App& app) {
                 }
                 if (!staged) {
                     // A picture that does not exist is refused without a text of its own.
-                    ReportFailure(staged, Message(Msg::CliPictureNotReplaced, {std::to_string(r.subItem)}));
+                    const Message reason = staged.message.empty()
+                                               ? Message(Msg::CliPictureNotReplaced, {std::to_string(r.subItem)})
+                                               : staged.message;
+                    ReportFailure(Outcome::Fail(Msg::CliStepFailed, {step.argument, reason}));
                     return;
                 }
             }

@@ -121,6 +121,13 @@ const Registration registerStore([](CLI::App& app) {
         cmd->callback([] {
             PackageSession session;
             if (!OpenForCommand(session, options)) return;
+            // The open labelled the entries in Chinese, as the editor does.
+            if (CliLanguage() != UiLanguage::Chinese) {
+                if (Outcome built = BuildCatalog(*session.package, session.settings.settingsPath, session.catalog,
+                                                 CliLanguage());
+                    !built)
+                    return ReportFailure(built);
+            }
             if (json)
                 PrintTreeJson(session);
             else

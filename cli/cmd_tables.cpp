@@ -50,7 +50,8 @@ const Registration registerTables([](CLI::App& app) {
         {
             ProgressBar bar;
             made = MakeTypeTables(input, report, threads, [&](std::uint32_t done, std::uint32_t total) {
-                bar.Show("检查条目  " + std::to_string(done) + "/" + std::to_string(total), done, total);
+                bar.Show(Say(Message(Msg::ProgressCheckEntries, {std::to_string(done), std::to_string(total)})), done,
+                         total);
             });
         }
         if (!made) {
@@ -62,15 +63,17 @@ const Registration registerTables([](CLI::App& app) {
             return;
         }
         const auto& s = report.shapes;
-        auto n = [&](EntryShape shape) { return std::to_string(s[static_cast<std::size_t>(shape)]); };
+        auto n = [&](EntryShape shape) { return Message(std::to_string(s[static_cast<std::size_t>(shape)])); };
         for (std::uint32_t k = 0; k < 5; ++k)
-            std::cout << "LINKDATA" << k << ".DATAINFO：" << report.tables[k].size() << " 个条目\n";
-        std::cout << "各数据包的条目" << (report.countsFromTables ? "按现有类型表的条目数划分" : "按数据包文件划分")
-                  << "；图包 " << n(EntryShape::TexturePack) << "（图片 " << report.pictures << " 张），模型 "
-                  << n(EntryShape::Model) << "，声音 " << n(EntryShape::SoundBank) << "（" << report.streams
-                  << " 段），空 " << n(EntryShape::Empty) << "，其他 " << n(EntryShape::Other) << "，无法读取 "
-                  << n(EntryShape::Unreadable) << "；与现有类型表不同的记录 " << report.changed << " 条。\n";
-        std::cout << "已写入 " << output << "（及其 CHT 子文件夹）。\n";
+            std::cout << Say(Message(Msg::TablesCount, {std::to_string(k), std::to_string(report.tables[k].size())}))
+                      << "\n";
+        std::cout << Say(Message(Msg::TablesSummary,
+                                 {report.countsFromTables ? Msg::TablesSplitByTables : Msg::TablesSplitByFiles,
+                                  n(EntryShape::TexturePack), std::to_string(report.pictures), n(EntryShape::Model),
+                                  n(EntryShape::SoundBank), std::to_string(report.streams), n(EntryShape::Empty),
+                                  n(EntryShape::Other), n(EntryShape::Unreadable), std::to_string(report.changed)}))
+                  << "\n";
+        std::cout << Say(Message(Msg::TablesWritten, {output})) << "\n";
     });
 }, 60);
 

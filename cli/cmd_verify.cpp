@@ -13,19 +13,24 @@ namespace {
 
 void PrintReport(const PackageSession& session, const VerifyReport& report) {
     for (const VerifyFinding& f : report.findings) {
-        const std::string where = f.entryNumber == 0 ? "数据包" : "条目 " + EntryNumberText(f.entryNumber);
-        std::cout << where << (f.damaged ? "：损坏：" : "：提示：") << f.what << "\n";
+        const Message where = f.entryNumber == 0 ? Message(Msg::VerifyPackage)
+                                                 : Message(Msg::VerifyEntry, {EntryNumberText(f.entryNumber)});
+        std::cout << Say(Message(f.damaged ? Msg::VerifyDamage : Msg::VerifyRemark, {where, f.message})) << "\n";
     }
     const auto& k = report.shapes;
-    auto n = [&](EntryShape s) { return std::to_string(k[static_cast<std::size_t>(s)]); };
-    std::cout << session.package->fileName << "：检查了 " << report.entries << " 个条目（存储 " << report.storedBytes
-              << " 字节，解压后 " << report.contentBytes << " 字节）：图包 " << n(EntryShape::TexturePack) << "，模型 "
-              << n(EntryShape::Model) << "，声音 " << n(EntryShape::SoundBank) << "，空 " << n(EntryShape::Empty)
-              << "，其他 " << n(EntryShape::Other) << "，无法读取 " << n(EntryShape::Unreadable) << "。\n";
+    auto n = [&](EntryShape s) { return Message(std::to_string(k[static_cast<std::size_t>(s)])); };
+    std::cout << Say(Message(Msg::VerifySummary,
+                             {session.package->fileName, std::to_string(report.entries), std::to_string(report.storedBytes),
+                              std::to_string(report.contentBytes), n(EntryShape::TexturePack), n(EntryShape::Model),
+                              n(EntryShape::SoundBank), n(EntryShape::Empty), n(EntryShape::Other),
+                              n(EntryShape::Unreadable)}))
+              << "\n";
     if (report.Clean())
-        std::cout << "未发现损坏" << (report.remarks ? "（提示 " + std::to_string(report.remarks) + " 条）" : "") << "。\n";
+        std::cout << Say(report.remarks ? Message(Msg::VerifyCleanRemarks, {std::to_string(report.remarks)})
+                                        : Message(Msg::VerifyClean))
+                  << "\n";
     else
-        std::cout << "发现损坏：" << report.damagedEntries << " 处。\n";
+        std::cout << Say(Message(Msg::VerifyDamagedCount, {std::to_string(report.damagedEntries)})) << "\n";
 }
 
 const Registration registerVerify([](CLI::App& app) {
@@ -50,7 +55,7 @@ const Registration registerVerify([](CLI::App& app) {
                                 .subspan(package.firstIndex[package.packageNumber], package.entryCount);
             input.typeTable = package.typeTableBytes;
             report = VerifyPackage(input, threads, [&](std::uint32_t done, std::uint32_t total) {
-                bar.Show("检查条目  " + std::to_string(done) + "/" + std::to_string(total), done, total);
+                bar.Show(Say(Message(Msg::ProgressCheckEntries, {std::to_string(done), std::to_string(total)})), done, total);
             });
             bar.Done();
         }

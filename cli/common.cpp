@@ -132,6 +132,13 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+UiLanguage& CliLanguage() {
+    static UiLanguage language = UiLanguage::Chinese;
+    return language;
+}
+
+std::string Say(const Message& message) { return MessageText(message, CliLanguage()); }
+
 int& ExitCode() {
     static int code = kExitOk;
     return code;
@@ -143,7 +150,7 @@ CLI::Option* AddNumberArgument(CLI::App* command, const std::string& name, std::
     auto* option = command->add_option_function<std::string>(
         name,
         [name, &value](const std::string& text) {
-            if (!ParseDecimal(text, value)) throw CLI::ValidationError(name, MessageText(Message(Msg::CliNotDecimalNumber, {text})));
+            if (!ParseDecimal(text, value)) throw CLI::ValidationError(name, Say(Message(Msg::CliNotDecimalNumber, {text})));
         },
         description);
     return option->required();
@@ -159,7 +166,7 @@ void AddPackageOptions(CLI::App* command, PackageOptions& options) {
 
 void ReportFailure(const Outcome& outcome, const Message& fallback) {
     ExitCode() = kExitFailed;
-    std::cerr << MessageText(outcome.message.empty() ? fallback : outcome.message) << "\n";
+    std::cerr << Say(outcome.message.empty() ? fallback : outcome.message) << "\n";
 }
 
 bool OpenForCommand(PackageSession& session, const PackageOptions& options) {

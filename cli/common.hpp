@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/message_catalog.hpp"
 #include "base/outcome.hpp"
 #include "base/text.hpp"
 #include "session/session.hpp"
@@ -43,6 +44,13 @@ bool OpenAndLoad(PackageSession& session, const PackageOptions& options, std::ui
 // Prints a refusal's message to stderr (or `fallback` when it has none) and
 // marks the command failed.
 void ReportFailure(const Outcome& outcome, const Message& fallback = Msg::CliFailed);
+
+// The language of the tool's messages, progress texts and summaries: chosen
+// once at start (--ui-lang, else VANTREL_UI_LANG, else Chinese).
+UiLanguage& CliLanguage();
+
+// A message in the tool's language.
+std::string Say(const Message& message);
 
 // Where a command's result goes: commands set it from their callbacks.
 int& ExitCode();

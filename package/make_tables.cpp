@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "base/bytes.hpp"
-#include "package/check_messages.hpp"
 #include "base/file_io.hpp"
 #include "package/package.hpp"
 #include "base/parallel.hpp"
@@ -231,7 +230,7 @@ Outcome MakeTypeTables(const MakeTablesInput& input, MakeTablesReport& report, u
     ParallelFor(items.size(), threads, [&](std::size_t n) {
         thread_local std::vector<std::uint8_t> work, content;
         const Item& item = items[n];
-        std::vector<std::string> damage;
+        std::vector<Message> damage;
         if (ReadEntryForCheck(fds[item.package], sizes[item.package], records[item.record], work, content, damage))
             shapes[n] = CheckEntryContent(content, damage);
         else

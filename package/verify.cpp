@@ -13,7 +13,7 @@
 #include "codecs/sound_bank.hpp"
 #include "codecs/texture_pack.hpp"
 #include "base/bytes.hpp"
-#include "package/check_messages.hpp"
+#include "base/message_catalog.hpp"
 #include "codecs/container.hpp"
 #include "package/package.hpp"
 #include "base/parallel.hpp"
@@ -41,12 +41,12 @@ bool ReadAtFd(int fd, std::uint8_t* buffer, std::size_t count, std::uint64_t off
 }
 
 // "1, 2, 5" or "1, 2, 3, … (共 40 个)".
-std::string NumberList(const std::vector<std::uint32_t>& numbers) {
+Message NumberList(const std::vector<std::uint32_t>& numbers) {
     std::string text;
     for (std::size_t i = 0; i < numbers.size() && i < kListedNumbers; ++i)
         text += (i ? ", " : "") + std::to_string(numbers[i]);
-    if (numbers.size() > kListedNumbers) text += ", …（共 " + std::to_string(numbers.size()) + " 个）";
-    return text;
+    if (numbers.size() <= kListedNumbers) return text;
+    return Message(Msg::List, {text, Message(Msg::CheckMoreNumbers, {std::to_string(numbers.size())})});
 }
 
 // Entry numbers as the editor shows them: at least five digits.
@@ -55,28 +55,37 @@ std::string EntryNumberLabel(std::uint32_t n) {
     return text.size() < 5 ? std::string(5 - text.size(), '0') + text : text;
 }
 
-std::string CodeText(std::uint32_t code, std::uint32_t subItems) {
+Message CodeText(std::uint32_t code, std::uint32_t subItems) {
     switch (code) {
-        case 0: return "未知";
-        case 1: return "图包（" + std::to_string(subItems) + " 张图片）";
-        case 2: return "模型";
-        case 3: return "声音（" + std::to_string(subItems) + " 段）";
-        case 4: return "动作";
-        case 5: return "杂项";
-        case 6: return "音乐";
-        case 255: return "空文件";
-        default: return "代码 " + std::to_string(code);
+        case 0: return Msg::KindUnknown;
+        case 1: return Message(Msg::KindTexturePack, {std::to_string(subItems)});
+        case 2: return Msg::KindModel;
+        case 3: return Message(Msg::KindSoundBank, {std::to_string(subItems)});
+        case 4: return Msg::KindMotion;
+        case 5: return Msg::KindMisc;
+        case 6: return Msg::KindMusic;
+        case 255: return Msg::KindEmptyFile;
+        default: return Message(Msg::KindCode, {std::to_string(code)});
     }
 }
 
-std::string ShapeText(const ContentShape& c) {
+Message ShapeText(const ContentShape& c) {
     switch (c.shape) {
-        case EntryShape::Empty: return "空条目";
-        case EntryShape::TexturePack: return "图包（" + std::to_string(c.subItems) + " 张图片）";
-        case EntryShape::Model: return "模型";
-        case EntryShape::SoundBank: return "声音（" + std::to_string(c.subItems) + " 段）";
-        default: return "其他数据";
+        case EntryShape::Empty: return Msg::KindEmptyEntry;
+        case EntryShape::TexturePack: return Message(Msg::KindTexturePack, {std::to_string(c.subItems)});
+        case EntryShape::Model: return Msg::KindModel;
+        case EntryShape::SoundBank: return Message(Msg::KindSoundBank, {std::to_string(c.subItems)});
+        default: return Msg::KindOther;
     }
+}
+
+VerifyFinding Finding(std::uint32_t entryNumber, bool damaged, Message message) {
+    VerifyFinding f;
+    f.entryNumber = entryNumber;
+    f.damaged = damaged;
+    f.what = MessageText(message);
+    f.message = std::move(message);
+    return f;
 }
 
 // Whether a type code says what the content is (codes that name no kind of
@@ -104,7 +113,7 @@ bool ReadTypeRecordAt(std::span<const std::uint8_t> table, std::uint32_t j, std:
     return true;
 }
 
-ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vector<std::string>& damage) {
+ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vector<Message>& damage) {
     const std::uint8_t* bytes = content.data();
     const std::size_t size = content.size();
     ContentShape result;
@@ -116,19 +125,19 @@ ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vecto
         result.shape = EntryShape::TexturePack;
         std::uint32_t declared = 0;
         if (!ReadLE32(bytes, size, 16, declared)) {
-            damage.push_back(msg::kCheckPackHeader);
+            damage.push_back(Msg::CheckPackHeader);
             return result;
         }
         const PictureTable table = ReadPictureTable(bytes, size);
         if (declared != 0 && table.count == 0) {
-            damage.push_back(msg::kCheckPictureTable);
+            damage.push_back(Msg::CheckPictureTable);
             return result;
         }
         result.subItems = table.count;
         std::vector<std::uint32_t> bad;
         for (std::uint32_t p = 1; p <= table.count; ++p)
             if (!LocatePicture(bytes, size, table, p)) bad.push_back(p);
-        if (!bad.empty()) damage.push_back(msg::kCheckPicture + NumberList(bad));
+        if (!bad.empty()) damage.push_back(Message(Msg::CheckPicture, {NumberList(bad)}));
         return result;
     }
     const std::uint32_t word = size >= 4 ? LoadLE32(bytes) : 0;
@@ -136,15 +145,15 @@ ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vecto
         result.shape = EntryShape::Model;
         const auto sections = LocateGeometrySections(bytes, size);
         if (!sections) {
-            damage.push_back(msg::kCheckModelChunks);
+            damage.push_back(Msg::CheckModelChunks);
             return result;
         }
         const auto vertices = ReadVertexBuffers(bytes, size, *sections);
         if (!vertices) {
-            damage.push_back(msg::kCheckModelVertices);
+            damage.push_back(Msg::CheckModelVertices);
             return result;
         }
-        if (!ReadIndexBuffers(bytes, size, *sections, vertices->size())) damage.push_back(msg::kCheckModelIndices);
+        if (!ReadIndexBuffers(bytes, size, *sections, vertices->size())) damage.push_back(Msg::CheckModelIndices);
         return result;
     }
     if (size >= 4 && word == kSoundMagic) {
@@ -156,47 +165,47 @@ ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vecto
             const std::uint64_t length = static_cast<std::uint64_t>(LoadLE32(bytes + streams[i] + 4)) + kStreamHeaderSize;
             if (!InBounds(size, streams[i], length)) bad.push_back(static_cast<std::uint32_t>(i + 1));
         }
-        if (!bad.empty()) damage.push_back(msg::kCheckStream + NumberList(bad));
+        if (!bad.empty()) damage.push_back(Message(Msg::CheckStream, {NumberList(bad)}));
         return result;
     }
     return result;
 }
 
 bool ReadEntryForCheck(int fd, std::uint64_t fileSize, const IndexRecord& record, std::vector<std::uint8_t>& work,
-                       std::vector<std::uint8_t>& content, std::vector<std::string>& damage) {
+                       std::vector<std::uint8_t>& content, std::vector<Message>& damage) {
     content.clear();
     if (!InBounds(fileSize, record.offset, record.storedSize)) {
-        damage.push_back(msg::kCheckOutsideFile);
+        damage.push_back(Msg::CheckOutsideFile);
         return false;
     }
     if (record.compressed > 1) {
-        damage.push_back(msg::kCheckCompressedFlag + std::to_string(record.compressed));
+        damage.push_back(Message(Msg::CheckCompressedFlag, {std::to_string(record.compressed)}));
         return false;
     }
     if (record.compressed == 0) {
         if (record.size != record.storedSize) {
-            damage.push_back(msg::kCheckRawSizes);
+            damage.push_back(Msg::CheckRawSizes);
             return false;
         }
         content.resize(record.size);
         if (record.size > 0 && !ReadAtFd(fd, content.data(), content.size(), record.offset)) {
-            damage.push_back(msg::kCheckReadFailed);
+            damage.push_back(Msg::CheckReadFailed);
             return false;
         }
         return true;
     }
     if (record.size == 0) return true;  // nothing to unpack, whatever is stored
     if (static_cast<std::uint64_t>(record.size) > kMaxInflateRatio * record.storedSize + 4) {
-        damage.push_back(msg::kCheckTooLarge);
+        damage.push_back(Msg::CheckTooLarge);
         return false;
     }
     work.resize(record.storedSize);
     if (!ReadAtFd(fd, work.data(), work.size(), record.offset)) {
-        damage.push_back(msg::kCheckReadFailed);
+        damage.push_back(Msg::CheckReadFailed);
         return false;
     }
     if (!UnpackContainer(work, record.size, content, 1)) {
-        damage.push_back(msg::kCheckInflate);
+        damage.push_back(Msg::CheckInflate);
         return false;
     }
     return true;
@@ -209,7 +218,7 @@ VerifyReport VerifyPackage(const VerifyInput& input, unsigned threads, const Ver
     if (!input.typeTable.empty()) {
         std::uint32_t tableCount = 0;
         if (!ReadLE32(input.typeTable.data(), input.typeTable.size(), 0, tableCount) || tableCount != count) {
-            report.findings.push_back({0, true, msg::kCheckTypeCount});
+            report.findings.push_back(Finding(0, true, Msg::CheckTypeCount));
             report.damagedEntries = 1;
         }
     }
@@ -217,15 +226,15 @@ VerifyReport VerifyPackage(const VerifyInput& input, unsigned threads, const Ver
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
-        report.findings.push_back({0, true, msg::kCheckReadFailed});
+        report.findings.push_back(Finding(0, true, Msg::CheckReadFailed));
         report.damagedEntries += 1;
         return report;
     }
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
     struct EntryResult {
-        std::vector<std::string> damage;
-        std::vector<std::string> remarks;
+        std::vector<Message> damage;
+        std::vector<Message> remarks;
         EntryShape shape = EntryShape::Other;
         std::uint64_t stored = 0;
         std::uint64_t content = 0;
@@ -244,16 +253,15 @@ VerifyReport VerifyPackage(const VerifyInput& input, unsigned threads, const Ver
             r.content = content.size();
             const ContentShape shape = CheckEntryContent(content, r.damage);
             r.shape = shape.shape;
-            if (record.size > 0 && record.size <= 4) r.remarks.push_back(msg::kCheckTinyEntry);
+            if (record.size > 0 && record.size <= 4) r.remarks.push_back(Msg::CheckTinyEntry);
             std::uint32_t code = 0, subItems = 0;
             if (!input.typeTable.empty()) {
                 if (!ReadTypeRecordAt(input.typeTable, static_cast<std::uint32_t>(i), code, subItems))
-                    r.damage.push_back(msg::kCheckTypeRecord);
+                    r.damage.push_back(Msg::CheckTypeRecord);
                 else if ((code == 1 || code == 3) && subItems > kMaxSubItems)
-                    r.damage.push_back(msg::kCheckSubItems);
+                    r.damage.push_back(Msg::CheckSubItems);
                 else if (r.damage.empty() && !CodeAgrees(code, subItems, shape))
-                    r.remarks.push_back(std::string(msg::kCheckTypeDisagrees) + "类型表为" + CodeText(code, subItems) +
-                                        "，内容为" + ShapeText(shape));
+                    r.remarks.push_back(Message(Msg::CheckTypeDisagrees, {CodeText(code, subItems), ShapeText(shape)}));
             }
         } else {
             r.shape = EntryShape::Unreadable;
@@ -283,7 +291,7 @@ VerifyReport VerifyPackage(const VerifyInput& input, unsigned threads, const Ver
     std::uint32_t reacher = 0;
     for (const std::uint32_t i : byOffset) {
         const IndexRecord& r = input.records[i];
-        if (reach > r.offset) results[i].remarks.push_back(msg::kCheckOverlap + EntryNumberLabel(reacher + 1));
+        if (reach > r.offset) results[i].remarks.push_back(Message(Msg::CheckOverlap, {EntryNumberLabel(reacher + 1)}));
         if (static_cast<std::uint64_t>(r.offset) + r.storedSize > reach) {
             reach = static_cast<std::uint64_t>(r.offset) + r.storedSize;
             reacher = i;
@@ -297,8 +305,8 @@ VerifyReport VerifyPackage(const VerifyInput& input, unsigned threads, const Ver
         report.contentBytes += r.content;
         if (!r.damage.empty()) report.damagedEntries += 1;
         report.remarks += static_cast<std::uint32_t>(r.remarks.size());
-        for (auto& what : r.damage) report.findings.push_back({i + 1, true, std::move(what)});
-        for (auto& what : r.remarks) report.findings.push_back({i + 1, false, std::move(what)});
+        for (auto& what : r.damage) report.findings.push_back(Finding(i + 1, true, std::move(what)));
+        for (auto& what : r.remarks) report.findings.push_back(Finding(i + 1, false, std::move(what)));
     }
     return report;
 }
@@ -309,7 +317,7 @@ VerifyReport VerifyMusicLink(const std::filesystem::path& path) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
-        report.findings.push_back({0, true, msg::kCheckReadFailed});
+        report.findings.push_back(Finding(0, true, Msg::CheckReadFailed));
         report.damagedEntries = 1;
         return report;
     }
@@ -318,14 +326,14 @@ VerifyReport VerifyMusicLink(const std::filesystem::path& path) {
     std::uint32_t count = 0;
     if (!InBounds(fileSize, 20, 4) || !ReadAtFd(fd, word, 4, 20) || !InBounds(fileSize, 24, 4ull * (count = LoadLE32(word)))) {
         ::close(fd);
-        report.findings.push_back({0, true, msg::kCheckMusicTable});
+        report.findings.push_back(Finding(0, true, Msg::CheckMusicTable));
         report.damagedEntries = 1;
         return report;
     }
     std::vector<std::uint8_t> table(4ull * count);
     if (count > 0 && !ReadAtFd(fd, table.data(), table.size(), 24)) {
         ::close(fd);
-        report.findings.push_back({0, true, msg::kCheckReadFailed});
+        report.findings.push_back(Finding(0, true, Msg::CheckReadFailed));
         report.damagedEntries = 1;
         return report;
     }
@@ -337,7 +345,7 @@ VerifyReport VerifyMusicLink(const std::filesystem::path& path) {
                         LoadLE32(header) == kSoundMagic &&
                         InBounds(fileSize, start, static_cast<std::uint64_t>(LoadLE32(header + 4)) + kStreamHeaderSize);
         if (!ok) {
-            report.findings.push_back({e, true, msg::kCheckMusicStream});
+            report.findings.push_back(Finding(e, true, Msg::CheckMusicStream));
             report.damagedEntries += 1;
             report.shapes[static_cast<std::size_t>(EntryShape::Unreadable)] += 1;
             continue;

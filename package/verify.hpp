@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.hpp"
 #include "codecs/index_record.hpp"
 
 namespace vantrel {
@@ -25,7 +26,8 @@ struct VerifyInput {
 struct VerifyFinding {
     std::uint32_t entryNumber = 0;  // 0: the package as a whole
     bool damaged = true;            // false: a remark, nothing the editor cannot cope with
-    std::string what;
+    Message message;                // what was found
+    std::string what;               // the message's Chinese text
 };
 
 // What an entry holds, as the check and the type-table maker tell it.
@@ -58,7 +60,7 @@ struct ContentShape {
     EntryShape shape = EntryShape::Other;
     std::uint32_t subItems = 0;
 };
-ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vector<std::string>& damage);
+ContentShape CheckEntryContent(std::span<const std::uint8_t> content, std::vector<Message>& damage);
 
 // The type record of 0-based entry j of a type table as read: false when the
 // offset word or the record lies outside the table. `subItems` is read for
@@ -71,6 +73,6 @@ bool ReadTypeRecordAt(std::span<const std::uint8_t> table, std::uint32_t j, std:
 // the stored bytes. Damage goes to `damage`; false when the content could not
 // be had. A size of 0 gives empty content.
 bool ReadEntryForCheck(int fd, std::uint64_t fileSize, const IndexRecord& record, std::vector<std::uint8_t>& work,
-                       std::vector<std::uint8_t>& content, std::vector<std::string>& damage);
+                       std::vector<std::uint8_t>& content, std::vector<Message>& damage);
 
 }  // namespace vantrel

@@ -8,16 +8,27 @@
 
 namespace vantrel {
 
-const char* EntryTypeSuffix(std::uint32_t code) {
+const char* EntryTypeSuffix(std::uint32_t code, UiLanguage language) {
+    const bool zh = language == UiLanguage::Chinese;
     switch (code) {
-        case 0: return "_未知";
-        case 1: return "_图包";
-        case 2: return "_模型";
-        case 3: return "_声音";
-        case 4: return "_动作";
-        case 5: return "_杂项";
-        case 6: return "_音乐";
-        case 255: return "_空文件";
+        case 0: return zh ? "_未知" : "_unknown";
+        case 1: return zh ? "_图包" : "_texture pack";
+        case 2: return zh ? "_模型" : "_model";
+        case 3: return zh ? "_声音" : "_sound bank";
+        case 4: return zh ? "_动作" : "_motion";
+        case 5: return zh ? "_杂项" : "_misc";
+        case 6: return zh ? "_音乐" : "_music";
+        case 255: return zh ? "_空文件" : "_empty";
+        default: return nullptr;
+    }
+}
+
+const char* SubItemSuffix(std::uint32_t code, UiLanguage language) {
+    const bool zh = language == UiLanguage::Chinese;
+    switch (code) {
+        case 1: return zh ? "_图片" : "_picture";
+        case 3: return zh ? "_声音" : "_sound";
+        case 6: return zh ? "_音乐" : "_music";
         default: return nullptr;
     }
 }
@@ -40,7 +51,7 @@ std::string NameSection(const std::string& name) {
     return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
 }
 
-Outcome BuildCatalog(const Package& package, const fs::path& settingsPath, EntryCatalog& out) {
+Outcome BuildCatalog(const Package& package, const fs::path& settingsPath, EntryCatalog& out, UiLanguage language) {
     EntryCatalog catalog;
     catalog.rootLabel = package.fileName;
     catalog.rootExpanded = true;
@@ -53,17 +64,18 @@ Outcome BuildCatalog(const Package& package, const fs::path& settingsPath, Entry
     catalog.entries.reserve(package.entryCount);
     if (package.isMusicLink()) {
         for (std::uint32_t j = 0; j < package.entryCount; ++j)
-            catalog.entries.push_back(CatalogEntry{label(j + 1, "_声音"), j, 1, "_音乐", true});
+            catalog.entries.push_back(CatalogEntry{label(j + 1, SubItemSuffix(3, language)), j, 1,
+                                                   SubItemSuffix(6, language), true});
     } else {
         for (std::uint32_t j = 0; j < package.entryCount; ++j) {
             const auto record = ReadEntryTypeRecord(package, j);
             if (!record || record->subItemCount > kMaxSubItems)
                 return Outcome::Fail(Msg::TypeTableDamaged, {PathText(package.typeTablePath)});
-            const char* suffix = EntryTypeSuffix(record->code);
+            const char* suffix = EntryTypeSuffix(record->code, language);
             if (suffix == nullptr) continue;
             CatalogEntry entry{label(j + 1, suffix), j, 0, nullptr, false};
             if (record->code == 1 || record->code == 3) {
-                entry.childSuffix = record->code == 1 ? "_图片" : "_声音";
+                entry.childSuffix = SubItemSuffix(record->code, language);
                 entry.subItemCount = record->subItemCount;
                 entry.expanded = record->subItemCount <= 2;
             }

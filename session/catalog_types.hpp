@@ -16,7 +16,7 @@ struct CatalogEntry {
     std::string label;               // UTF-8
     std::uint32_t value = 0;         // 0-based entry position (the item's data)
     std::uint32_t subItemCount = 0;  // children: sub-items 1..subItemCount
-    const char* childSuffix = nullptr;  // "_图片", "_声音", "_音乐"; null: no children
+    const char* childSuffix = nullptr;  // "_图片", "_声音", "_音乐" (or English); null: no children
     bool expanded = false;
 
     std::uint32_t childCount() const { return childSuffix != nullptr ? subItemCount : 0; }

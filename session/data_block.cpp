@@ -48,9 +48,9 @@ Outcome ReadImportFile(const PackageSession& session, std::uint32_t entryNumber,
                        std::vector<std::uint8_t>& bytes) {
     // Opening first: an unreadable file is reported before a full table.
     if (!FileSize(path) || !std::ifstream(path, std::ios::binary).is_open())
-        return Outcome::Fail(Msg::FileReadFailed);
+        return Outcome::Fail(Msg::FileReadFailed, {PathText(path)});
     if (entryNumber == 0 || ChooseEntrySlot(session, entryNumber) < 0) return Outcome::Fail(Msg::StagingFull);
-    if (!ReadWholeFile(path, bytes)) return Outcome::Fail(Msg::FileReadFailed);
+    if (!ReadWholeFile(path, bytes)) return Outcome::Fail(Msg::FileReadFailed, {PathText(path)});
     return Outcome::Ok();
 }
 

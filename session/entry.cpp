@@ -203,15 +203,15 @@ void RestoreSelection(PackageSession& session, SelectionState state) {
     session.pictureSizeText = std::move(state.pictureSizeText);
 }
 
-std::string EntryTitle(const PackageSession& session) {
+std::string EntryTitle(const PackageSession& session, UiLanguage language) {
     const std::string section = session.package ? NameSection(session.package->fileName) : std::string();
-    return section + ": 数据包 " + std::to_string(session.currentEntryNumber) + "/" +
-           std::to_string(session.openEntryCount());
+    return section + (language == UiLanguage::Chinese ? ": 数据包 " : ": entry ") +
+           std::to_string(session.currentEntryNumber) + "/" + std::to_string(session.openEntryCount());
 }
 
-std::string PictureTitle(const PackageSession& session) {
-    return EntryTitle(session) + "  帧 " + std::to_string(session.currentSubItemNumber) + "/" +
-           std::to_string(session.current.subItemCount);
+std::string PictureTitle(const PackageSession& session, UiLanguage language) {
+    return EntryTitle(session, language) + (language == UiLanguage::Chinese ? "  帧 " : "  picture ") +
+           std::to_string(session.currentSubItemNumber) + "/" + std::to_string(session.current.subItemCount);
 }
 
 }  // namespace vantrel

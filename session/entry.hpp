@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/message_catalog.hpp"
 #include "base/outcome.hpp"
 #include "codecs/raster.hpp"
 #include "session/session.hpp"
@@ -54,9 +55,10 @@ SelectionState TakeSelection(PackageSession& session);
 void RestoreSelection(PackageSession& session, SelectionState state);
 
 // Window titles: "LINKDATA0: 数据包 12/3456" and, for a picture,
-// "LINKDATA0: 数据包 12/3456  帧 2/5"; the title when nothing is open.
-std::string EntryTitle(const PackageSession& session);
-std::string PictureTitle(const PackageSession& session);
+// "LINKDATA0: 数据包 12/3456  帧 2/5" (in English "LINKDATA0: entry 12/3456
+// picture 2/5"); the title when nothing is open.
+std::string EntryTitle(const PackageSession& session, UiLanguage language = UiLanguage::Chinese);
+std::string PictureTitle(const PackageSession& session, UiLanguage language = UiLanguage::Chinese);
 inline constexpr const char* kAppTitle = "雾岚纪资源工具1.5";
 
 // Status-bar texts.

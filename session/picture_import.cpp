@@ -48,6 +48,12 @@ std::optional<StoredBlocks> SharedBlocks(const std::vector<std::uint8_t>& file, 
     return StoredBlocks{info.format == BlockFormat::Dxt1, std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(bytes))};
 }
 
+// The refusal of a picture file of another size: "W×H" expected, then found.
+Outcome SizeMismatch(std::int64_t width, std::int64_t height, std::int64_t foundWidth, std::int64_t foundHeight) {
+    auto size = [](std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); };
+    return Outcome::Fail(Msg::PictureSizeMismatch, {size(width, height), size(foundWidth, foundHeight)});
+}
+
 Outcome ReadDds(const std::vector<std::uint8_t>& file, std::uint32_t width, std::uint32_t height,
                 PictureRaster& raster, const PictureHeader* picture, std::optional<StoredBlocks>* blocks) {
     DdsInfo info;
@@ -56,7 +62,7 @@ Outcome ReadDds(const std::vector<std::uint8_t>& file, std::uint32_t width, std:
         case DdsProblem::Unsupported: return Outcome::Fail(Msg::DdsUnsupported);
         case DdsProblem::Truncated: return Outcome::Fail(Msg::FileReadFailed);
     }
-    if (info.width != width || info.height != height) return Outcome::Fail(Msg::PictureSizeMismatch);
+    if (info.width != width || info.height != height) return SizeMismatch(width, height, info.width, info.height);
     raster = DdsLevel0Raster(file.data(), info);
     if (picture && blocks) *blocks = SharedBlocks(file, info, *picture);
     return Outcome::Ok();
@@ -71,7 +77,7 @@ Outcome ReadPng(const std::vector<std::uint8_t>& file, std::uint32_t width, std:
         case PngProblem::Damaged: return Outcome::Fail(Msg::PngDamaged);
     }
     // The size is checked before the image is inflated.
-    if (w != width || h != height) return Outcome::Fail(Msg::PictureSizeMismatch);
+    if (w != width || h != height) return SizeMismatch(width, height, w, h);
     if (DecodePng(file.data(), file.size(), raster) != PngProblem::None) return Outcome::Fail(Msg::PngDamaged);
     return Outcome::Ok();
 }
@@ -86,16 +92,14 @@ Outcome ReadBmp(const std::vector<std::uint8_t>& file, std::uint32_t width, std:
         case BmpProblem::BadBits: return Outcome::Fail(Msg::BmpBitsUnsupported);
     }
     if (static_cast<std::int64_t>(layout.width) != static_cast<std::int64_t>(width) || layout.absHeight() != height)
-        return Outcome::Fail(Msg::PictureSizeMismatch);
+        return SizeMismatch(width, height, static_cast<std::int64_t>(layout.width), layout.absHeight());
     if (!BmpPixelsPresent(layout, file.size())) return Outcome::Fail(Msg::FileReadFailed);
     raster = BmpToRaster(file.data(), layout);
     return Outcome::Ok();
 }
 
-}  // namespace
-
-Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster,
-                        const PictureHeader* picture, std::optional<StoredBlocks>* blocks) {
+Outcome ReadPictureBytes(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster,
+                          const PictureHeader* picture, std::optional<StoredBlocks>* blocks) {
     try {
         std::vector<std::uint8_t> file;
         if (!ReadWholeFile(path, file)) return Outcome::Fail(Msg::FileReadFailed);
@@ -107,6 +111,17 @@ Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t
     } catch (const std::bad_alloc&) {
         return Outcome::Fail(Msg::FileReadFailed);
     }
+}
+
+}  // namespace
+
+Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster,
+                        const PictureHeader* picture, std::optional<StoredBlocks>* blocks) {
+    Outcome read = ReadPictureBytes(path, width, height, raster, picture, blocks);
+    // A file that could not be read is named.
+    if (!read && read.code() == Msg::FileReadFailed && read.message.args.empty())
+        read.message.args.emplace_back(PathText(path));
+    return read;
 }
 
 Outcome ReadPictureFile(const fs::path& path, std::uint32_t width, std::uint32_t height, PictureRaster& raster) {

@@ -64,10 +64,10 @@ Outcome FindTypeTables(const TableSearch& search, const fs::path& packageFolder,
             return Outcome::Ok();
         }
     }
-    std::string tried;
+    Message tried(Msg::List, {});
     for (const auto& c : candidates) {
-        if (!tried.empty()) tried += "，";
-        tried += PathText(language == 1 ? c : c / "CHT");
+        if (!tried.args.empty()) tried.args.emplace_back(Msg::ListSeparator);
+        tried.args.emplace_back(PathText(language == 1 ? c : c / "CHT"));
     }
     return Outcome::Fail(Msg::TablesNotFound, {tried});
 }

@@ -110,12 +110,14 @@ struct CliResult {
     std::string out;
     std::string err;
 };
-inline CliResult RunCli(const std::vector<std::string>& args) {
+// Runs vantrel-cli with `uiLanguage` as VANTREL_UI_LANG (empty: the default,
+// whatever the test's own environment holds).
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& uiLanguage = "") {
     static std::atomic<int> counter{0};
     const TempDir capture;
     const fs::path outFile = capture.path() / ("out" + std::to_string(counter.fetch_add(1)));
     const fs::path errFile = capture.path() / "err";
-    std::string command = std::string("'") + VANTREL_CLI_PATH + "'";
+    std::string command = "VANTREL_UI_LANG='" + uiLanguage + "' '" + VANTREL_CLI_PATH + "'";
     for (const auto& a : args) {
         std::string quoted = "'";
         for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -69,6 +69,8 @@ TEST_F(StoreEntry, PicturesAndStreamsAreLocated) {
     EXPECT_EQ(s.current.subItemCount, 3u);
     ASSERT_EQ(s.current.subItemOffsets.size(), 3u);
     EXPECT_EQ(PictureTitle(s), "LINKDATA0: 数据包 1/" + std::to_string(s.openEntryCount()) + "  帧 1/3");
+    EXPECT_EQ(PictureTitle(s, UiLanguage::English),
+              "LINKDATA0: entry 1/" + std::to_string(s.openEntryCount()) + "  picture 1/3");
     ASSERT_TRUE(Select(e0::kSoundBank, 1).ok);
     EXPECT_EQ(s.current.subItemOffsets, (std::vector<std::uint32_t>{0, 256, 768, 1280}));
     EXPECT_EQ(EntryTitle(s), "LINKDATA0: 数据包 4/" + std::to_string(s.openEntryCount()));

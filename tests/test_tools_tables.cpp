@@ -3,7 +3,6 @@
 // with the real picture counts where they do not; the packages are told apart
 // by the tables' counts or, without tables, by the package files.
 #include "base/bytes.hpp"
-#include "package/check_messages.hpp"
 #include "package/make_tables.hpp"
 #include "session/catalog.hpp"
 #include "tests/test_save_support.hpp"

@@ -5,7 +5,7 @@
 #include "codecs/obj_reader.hpp"
 #include "codecs/obj_writer.hpp"
 #include "base/bytes.hpp"
-#include "package/check_messages.hpp"
+#include "base/message_catalog.hpp"
 #include "tests/test_save_support.hpp"
 
 namespace vantrel::test {
@@ -82,35 +82,35 @@ TEST(Verify, EachKindOfDamageIsFoundAtItsEntry) {
     struct Case {
         const char* what;
         std::uint32_t entry;
-        const char* message;
+        Msg message;
         std::function<void(sample::SampleGame&)> content;
         std::function<void(DamagedGame&)> files;
     };
     const std::vector<Case> cases = {
-        {"stored bytes past the end of the package", e0::kMusic, msg::kCheckOutsideFile, nullptr,
+        {"stored bytes past the end of the package", e0::kMusic, Msg::CheckOutsideFile, nullptr,
          [](DamagedGame& d) { d.Record(e0::kMusic, 0, 0x7FFFF000); }},
-        {"compressed flag 2", e0::kMotion, msg::kCheckCompressedFlag, nullptr,
+        {"compressed flag 2", e0::kMotion, Msg::CheckCompressedFlag, nullptr,
          [](DamagedGame& d) { d.Record(e0::kMotion, 6, 2); }},
-        {"stored-as-is entry whose sizes differ", e0::kUnknownType, msg::kCheckRawSizes, nullptr,
+        {"stored-as-is entry whose sizes differ", e0::kUnknownType, Msg::CheckRawSizes, nullptr,
          [](DamagedGame& d) { d.Record(e0::kUnknownType, 2, 3001); }},
-        {"damaged chunk of a little-endian container", e0::kPackCompressed, msg::kCheckInflate, nullptr,
+        {"damaged chunk of a little-endian container", e0::kPackCompressed, Msg::CheckInflate, nullptr,
          [](DamagedGame& d) { d.FlipPackageByte(d.RecordWord(e0::kPackCompressed, 0) + 128 + 4 + 20); }},
-        {"damaged chunk of a big-endian container", e0::kBigEndian, msg::kCheckInflate, nullptr,
+        {"damaged chunk of a big-endian container", e0::kBigEndian, Msg::CheckInflate, nullptr,
          [](DamagedGame& d) { d.FlipPackageByte(d.RecordWord(e0::kBigEndian, 0) + 128 + 4 + 20); }},
-        {"recorded size beyond what the chunks hold", e0::kOddSize, msg::kCheckInflate, nullptr,
+        {"recorded size beyond what the chunks hold", e0::kOddSize, Msg::CheckInflate, nullptr,
          [](DamagedGame& d) { d.Record(e0::kOddSize, 2, 5001 + 4096); }},
-        {"recorded size beyond any inflation", e0::kOddSize, msg::kCheckTooLarge, nullptr,
+        {"recorded size beyond any inflation", e0::kOddSize, Msg::CheckTooLarge, nullptr,
          [](DamagedGame& d) { d.Record(e0::kOddSize, 2, 0xFFFFFF00u); }},
-        {"picture table past the end of the pack", e0::kPackRaw, msg::kCheckPictureTable,
+        {"picture table past the end of the pack", e0::kPackRaw, Msg::CheckPictureTable,
          [](sample::SampleGame& g) { StoreLE32(Content(g, e0::kPackRaw).data() + 16, 0x10000000); }, nullptr},
-        {"picture header past the end of the pack", e0::kPackRaw, msg::kCheckPicture,
+        {"picture header past the end of the pack", e0::kPackRaw, Msg::CheckPicture,
          [](sample::SampleGame& g) { StoreLE32(Content(g, e0::kPackRaw).data() + 40 + 4, 0x00FFFFFF); }, nullptr},
-        {"pixel data past the end of a compressed pack", e0::kPackCompressed, msg::kCheckPicture,
+        {"pixel data past the end of a compressed pack", e0::kPackCompressed, Msg::CheckPicture,
          [](sample::SampleGame& g) { Content(g, e0::kPackCompressed).resize(Content(g, e0::kPackCompressed).size() - 64); },
          nullptr},
-        {"model chunk run leaving the entry", e0::kModel, msg::kCheckModelChunks,
+        {"model chunk run leaving the entry", e0::kModel, Msg::CheckModelChunks,
          [](sample::SampleGame& g) { StoreLE32(Content(g, e0::kModel).data() + 12, 0x7FFFFFFF); }, nullptr},
-        {"too many vertex buffers", e0::kModel, msg::kCheckModelVertices,
+        {"too many vertex buffers", e0::kModel, Msg::CheckModelVertices,
          [](sample::SampleGame& g) {
              Bytes& m = Content(g, e0::kModel);
              const auto sections = LocateGeometrySections(m.data(), m.size());
@@ -118,7 +118,7 @@ TEST(Verify, EachKindOfDamageIsFoundAtItsEntry) {
              StoreLE32(m.data() + sections->vertexSection + 8, 100000);
          },
          nullptr},
-        {"index buffer past the end of a compressed model", e0::kModelCompressed, msg::kCheckModelIndices,
+        {"index buffer past the end of a compressed model", e0::kModelCompressed, Msg::CheckModelIndices,
          [](sample::SampleGame& g) {
              Bytes& m = Content(g, e0::kModelCompressed);
              const auto sections = LocateGeometrySections(m.data(), m.size());
@@ -126,9 +126,9 @@ TEST(Verify, EachKindOfDamageIsFoundAtItsEntry) {
              StoreLE32(m.data() + sections->indexSection + 12, 0x7FFFFFFF);
          },
          nullptr},
-        {"last sound stream past the end of the bank", e0::kSoundBank, msg::kCheckStream,
+        {"last sound stream past the end of the bank", e0::kSoundBank, Msg::CheckStream,
          [](sample::SampleGame& g) { StoreLE32(Content(g, e0::kSoundBank).data() + 1280 + 4, 5000); }, nullptr},
-        {"type record outside the type table", e0::kModel, msg::kCheckTypeRecord, nullptr,
+        {"type record outside the type table", e0::kModel, Msg::CheckTypeRecord, nullptr,
          [](DamagedGame& d) {
              Bytes t = ReadAll(d.tools / "LINKDATA0.DATAINFO");
              StoreLE32(t.data() + 4 + 4 * (e0::kModel - 1), 0x7FFFFFF0);
@@ -145,7 +145,7 @@ TEST(Verify, EachKindOfDamageIsFoundAtItsEntry) {
         for (const auto& f : report.findings)
             if (f.damaged) {
                 EXPECT_EQ(f.entryNumber, c.entry) << f.what;
-                found = found || f.what.rfind(c.message, 0) == 0;
+                found = found || f.message.code == c.message;
             }
         EXPECT_TRUE(found) << FindingsText(report);
     }
@@ -158,7 +158,7 @@ TEST(Verify, SharedStoredBytesAreARemark) {
     bool found = false;
     for (const auto& f : report.findings)
         found = found || (f.entryNumber == e0::kMusic && !f.damaged &&
-                          f.what == std::string(msg::kCheckOverlap) + "00010");
+                          f.message.code == Msg::CheckOverlap && MessageText(f.message.args.at(0)) == "00010");
     EXPECT_TRUE(found) << FindingsText(report);
 }
 
@@ -186,7 +186,7 @@ TEST(Verify, CommandLineReportsDamageAndFails) {
     WriteAll(folder.game / "LINKDATA.IDX", index);
     CliResult damaged = RunCli({"verify", folder.Package(0).string(), "--tables", tables, "--threads", "1"});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.out.find("条目 00010：损坏：" + std::string(msg::kCheckCompressedFlag) + "2"), std::string::npos)
+    EXPECT_NE(damaged.out.find("条目 00010：损坏：压缩标志无效（只能是 0 或 1）：2"), std::string::npos)
         << damaged.out;
     EXPECT_NE(damaged.out.find("发现损坏：1 处"), std::string::npos) << damaged.out;
 }
