@@ -22,6 +22,8 @@ public:
     void resetAround(const std::function<void()>& change);
     // The staging changed: the marks of pending items are drawn again.
     void pendingChanged();
+    // The language of the words changed: every label is shown again.
+    void textsChanged();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -8,15 +8,16 @@
 
 #include "shell/EditorSession.hpp"
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
 NoticeDialog::NoticeDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("noticeDialog"));
-    setWindowTitle(QString::fromUtf8(text::kNoticeCaption));
+    setWindowTitle(Tr(text::kNoticeCaption));
     auto* layout = new QVBoxLayout(this);
-    auto* notice = new QLabel(QString::fromUtf8(text::kNoticeText), this);
+    auto* notice = new QLabel(Tr(text::kNoticeText), this);
     notice->setWordWrap(true);
     notice->setMinimumWidth(360);
     progressLabel_ = new QLabel(this);
@@ -26,7 +27,7 @@ NoticeDialog::NoticeDialog(QWidget* parent)
     progressLabel_->setPalette(pal);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 0);
-    cancel_ = new QPushButton(QString::fromUtf8(text::kCancel), this);
+    cancel_ = new QPushButton(Tr(text::kCancel), this);
     cancel_->setObjectName(QStringLiteral("noticeCancel"));
     cancel_->setAutoDefault(false);
     layout->addWidget(notice);
@@ -35,7 +36,7 @@ NoticeDialog::NoticeDialog(QWidget* parent)
     layout->addWidget(cancel_, 0, Qt::AlignRight);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         cancel_->setEnabled(false);
-        cancel_->setText(QString::fromUtf8(text::kCancelling));
+        cancel_->setText(Tr(text::kCancelling));
         emit cancelRequested();
     });
 }
@@ -51,7 +52,7 @@ void NoticeDialog::setProgress(const QString& text, std::uint64_t done, std::uin
     if (EditorSession::isLastCancellableStep(text) && cancel_->isEnabled()) {
         // From here on the files are being switched: the save is completed.
         cancel_->setEnabled(false);
-        cancel_->setToolTip(QString::fromUtf8(text::kNoLongerCancellable));
+        cancel_->setToolTip(Tr(text::kNoLongerCancellable));
     }
 }
 

@@ -6,13 +6,14 @@
 #include <QVBoxLayout>
 
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
 SaveProgressDialog::SaveProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("saveProgressDialog"));
-    setWindowTitle(QString::fromUtf8(text::kSavingCaption));
+    setWindowTitle(Tr(text::kSavingCaption));
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(this);
     label_->setMinimumWidth(320);

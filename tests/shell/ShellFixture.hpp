@@ -73,6 +73,7 @@ public:
     static MainWindow::Options TestOptions() {
         MainWindow::Options o;
         o.keepWindowState = false;
+        o.keepTextLanguage = false;
         return o;
     }
 
