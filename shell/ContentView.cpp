@@ -4,14 +4,26 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
+
 namespace vantrel::shell {
 
-ContentView::ContentView(QWidget* parent) : QAbstractScrollArea(parent), welcome_(QStringLiteral(":/vantrel/welcome.png")) {
+ContentView::ContentView(QWidget* parent) : QAbstractScrollArea(parent), welcome_(Tr(text::kWelcomePicture)) {
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(pal);
     setContentSize(welcome_.isNull() ? QSize(600, 450) : welcome_.size());
+}
+
+void ContentView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        // The welcome picture has words: the one of the chosen language.
+        welcome_ = QImage(Tr(text::kWelcomePicture));
+        if (shows_ == Shows::Welcome) showWelcome();
+    }
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void ContentView::showWelcome() {

@@ -19,6 +19,9 @@ inline constexpr const char* kAppName = QT_TRANSLATE_NOOP("vantrel", "vantrel");
 inline constexpr const char* kIdlePrompt = QT_TRANSLATE_NOOP("vantrel", "就绪");
 inline constexpr const char* kSizePaneStart = QT_TRANSLATE_NOOP("vantrel", "图片大小");
 inline constexpr const char* kToolbarName = QT_TRANSLATE_NOOP("vantrel", "标准");
+// The content view's picture at start, with words of its own: a resource
+// path, translated to the picture drawn in the chosen language.
+inline constexpr const char* kWelcomePicture = QT_TRANSLATE_NOOP("vantrel", ":/vantrel/welcome.png");
 // The selected entry: package section, entry number, entries in all; then
 // the selected picture: its number and the pictures of the pack.
 inline constexpr const char* kEntryTitle = QT_TRANSLATE_NOOP("vantrel", "%1: 数据包 %2/%3");

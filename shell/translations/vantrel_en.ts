@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>非图片或工具尚未支持</source>
-        <translation>Not a picture, or not supported yet</translation>
+        <translation>Not a picture</translation>
     </message>
     <message>
         <source>_未知</source>
@@ -500,6 +500,10 @@ Save them first?</translation>
     <message>
         <source>正在中止批量操作，结束后关闭窗口……</source>
         <translation>Stopping the batch; the window closes when it has stopped...</translation>
+    </message>
+    <message>
+        <source>:/vantrel/welcome.png</source>
+        <translation>:/vantrel/welcome-en.png</translation>
     </message>
 </context>
 </TS>

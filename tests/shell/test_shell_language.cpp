@@ -21,6 +21,7 @@
 #include "base/message_catalog.hpp"
 #include "shell/BatchProgressDialog.hpp"
 #include "shell/CatalogModel.hpp"
+#include "shell/ContentView.hpp"
 #include "shell/ShellTexts.hpp"
 #include "shell/TextLanguage.hpp"
 #include "shell/UiText.hpp"
@@ -127,6 +128,7 @@ private slots:
     void promptsInBothLanguages();
     void refusalsInBothLanguages();
     void openDialogFollowsSwitch();
+    void welcomePictureFollowsSwitch();
 };
 
 void LanguageTest::initTestCase() {
@@ -247,6 +249,13 @@ void LanguageTest::switchRetranslatesWindow() {
     QVERIFY(ed.select(e0::kPackRaw, 0));
     QCOMPARE(w.sizePane()->text(), QStringLiteral("Pack root"));
     QCOMPARE(w.windowTitle(), QStringLiteral("LINKDATA0: entry %1/14").arg(e0::kPackRaw));
+    // The size pane has a fixed width: the English texts fit it as the Chinese ones do.
+    QVERIFY(ed.select(e0::kModel, 0));
+    QCOMPARE(w.sizePane()->text(), QStringLiteral("Not a picture"));
+    for (const char* size : {text::kPackRootSize, text::kNotPictureSize, text::kSizePaneStart})
+        QVERIFY2(w.sizePane()->fontMetrics().horizontalAdvance(Tr(size)) <= w.sizePane()->contentsRect().width(),
+                 size);
+    QVERIFY(ed.select(e0::kPackRaw, 0));
 
     Switch(w, Command::ChineseText);
     QCOMPARE(CurrentTextLanguage(), TextLanguage::Chinese);
@@ -355,6 +364,22 @@ void LanguageTest::openDialogFollowsSwitch() {
     Switch(*ed.window, Command::ChineseText);
     QTRY_COMPARE(progress.startButton()->text(), QStringLiteral("开始"));
     QCOMPARE(progress.abortButton()->text(), QStringLiteral("中止"));
+}
+
+void LanguageTest::welcomePictureFollowsSwitch() {
+    Editor ed;
+    const QImage chinese = QImage(QStringLiteral(":/vantrel/welcome.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage english = QImage(QStringLiteral(":/vantrel/welcome-en.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!english.isNull());
+    // The hint line at the bottom differs between the two.
+    const QRect hint(0, 380, 600, 50);
+    QVERIFY(!SamePixels(english.copy(hint), chinese.copy(hint)));
+    QVERIFY(SamePixels(ed.viewPixels().copy(hint), chinese.copy(hint)));
+    Switch(*ed.window, Command::EnglishText);
+    QTRY_VERIFY(SamePixels(ed.viewPixels().copy(hint), english.copy(hint)));
+    QCOMPARE(ed.window->view()->shows(), ContentView::Shows::Welcome);
+    Switch(*ed.window, Command::ChineseText);
+    QTRY_VERIFY(SamePixels(ed.viewPixels().copy(hint), chinese.copy(hint)));
 }
 
 QTEST_MAIN(LanguageTest)
