@@ -22,6 +22,7 @@
 #include "shell/BatchProgressDialog.hpp"
 #include "shell/CatalogModel.hpp"
 #include "shell/ContentView.hpp"
+#include "shell/NoticeDialog.hpp"
 #include "shell/ShellTexts.hpp"
 #include "shell/TextLanguage.hpp"
 #include "shell/UiText.hpp"
@@ -364,6 +365,12 @@ void LanguageTest::openDialogFollowsSwitch() {
     Switch(*ed.window, Command::ChineseText);
     QTRY_COMPARE(progress.startButton()->text(), QStringLiteral("开始"));
     QCOMPARE(progress.abortButton()->text(), QStringLiteral("中止"));
+    // So does the full-mode notice, shown while a rebuild runs.
+    NoticeDialog notice(ed.window.get());
+    QCOMPARE(notice.cancelButton()->text(), QStringLiteral("取消"));
+    Switch(*ed.window, Command::EnglishText);
+    QTRY_COMPARE(notice.cancelButton()->text(), QStringLiteral("Cancel"));
+    QCOMPARE(notice.windowTitle(), QStringLiteral("Full mode"));
 }
 
 void LanguageTest::welcomePictureFollowsSwitch() {
