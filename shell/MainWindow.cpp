@@ -246,7 +246,8 @@ void MainWindow::chooseTextLanguage(TextLanguage language) {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    // Not again after the menu's own switch: a large tree is costly to word.
+    if (event->type() == QEvent::LanguageChange && wordedIn_ != CurrentTextLanguage()) retranslate();
     QMainWindow::changeEvent(event);
 }
 
@@ -261,6 +262,7 @@ void MainWindow::showTitle(Title title) {
 }
 
 void MainWindow::retranslate() {
+    wordedIn_ = CurrentTextLanguage();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         QAction* a = actions_[i];
         const ActionTexts& t = actionTexts_[i];

@@ -204,6 +204,7 @@ private:
     std::array<ActionTexts, static_cast<std::size_t>(Command::Count)> actionTexts_{};
     std::vector<std::pair<QMenu*, const char*>> menuTitles_;
     Title title_ = Title::Start;
+    TextLanguage wordedIn_ = TextLanguage::Chinese;  // the language of the last retranslate
     QLabel* idlePrompt_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;

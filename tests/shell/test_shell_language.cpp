@@ -268,6 +268,12 @@ void LanguageTest::switchRetranslatesWindow() {
     QCOMPARE(w.windowTitle(), QStringLiteral("LINKDATA0: 数据包 %1/14").arg(e0::kPackRaw));
     QCOMPARE(model->data(pack, Qt::DisplayRole).toString(), chinesePack);
     QCOMPARE(model->data(picture, Qt::DisplayRole).toString(), QStringLiteral("0001_图片"));
+
+    // A switch made elsewhere reaches the window through Qt's LanguageChange.
+    QVERIFY(SetTextLanguage(TextLanguage::English));
+    QTRY_COMPARE(w.action(Command::Open)->text(), QStringLiteral("&Open..."));
+    QVERIFY(w.action(Command::EnglishText)->isChecked());
+    QCOMPARE(model->data(picture, Qt::DisplayRole).toString(), QStringLiteral("0001_picture"));
 }
 
 void LanguageTest::menuChoiceIsKept() {
