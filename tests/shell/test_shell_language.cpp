@@ -2,7 +2,9 @@
 // covers every text of ShellTexts.hpp with the same placeholders, keys and
 // file patterns; the start-up choice; the menu retranslates the open window
 // without a restart and is kept; prompts and refusals in both languages.
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 
 #include "ShellFixture.hpp"
 #include "base/message_catalog.hpp"
+#include "shell/BatchExportDialog.hpp"
 #include "shell/BatchProgressDialog.hpp"
 #include "shell/CatalogModel.hpp"
 #include "shell/ContentView.hpp"
@@ -130,6 +133,7 @@ private slots:
     void refusalsInBothLanguages();
     void openDialogFollowsSwitch();
     void welcomePictureFollowsSwitch();
+    void batchDialogInEnglish();
 };
 
 void LanguageTest::initTestCase() {
@@ -393,6 +397,35 @@ void LanguageTest::welcomePictureFollowsSwitch() {
     QCOMPARE(ed.window->view()->shows(), ContentView::Shows::Welcome);
     Switch(*ed.window, Command::ChineseText);
     QTRY_VERIFY(SamePixels(ed.viewPixels().copy(hint), chinese.copy(hint)));
+}
+
+void LanguageTest::batchDialogInEnglish() {
+    Editor ed;
+    QVERIFY(ed.open());
+    Switch(*ed.window, Command::EnglishText);
+    const QString folder = ed.scratchPath(QString());
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<BatchExportDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr) return;
+        reached = true;
+        QCOMPARE(d->windowTitle(), QStringLiteral("Batch export settings"));
+        QCOMPARE(d->okButton()->text(), QStringLiteral("OK"));
+        // The folder picker's title, asked through the prompts.
+        ed.prompts.folders.push_back(folder);
+        d->browseButton()->click();
+        QCOMPARE(ed.prompts.folderTitles.back(), QStringLiteral("Folder to save the exported pictures in"));
+        // The checks of OK: the core's refusal in English (whatever its wording).
+        d->firstEntryEdit()->setText(QStringLiteral("99999"));
+        d->lastEntryEdit()->setText(QStringLiteral("99999"));
+        d->okButton()->click();
+        QCOMPARE(ed.prompts.messages,
+                 QStringList{Rendered(vantrel::Msg::EntryOutOfRange, vantrel::UiLanguage::English)});
+        QVERIFY(d->isVisible());
+        d->reject();
+    });
+    ed.window->action(Command::BatchExport)->trigger();
+    QVERIFY(reached);
 }
 
 QTEST_MAIN(LanguageTest)
