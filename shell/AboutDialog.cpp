@@ -16,7 +16,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Tr(text::kAboutCaption));
     auto* grid = new QGridLayout(this);
     auto* picture = new QLabel(this);
-    picture->setPixmap(QPixmap(QStringLiteral(":/vantrel/about.png")));
+    picture->setPixmap(QPixmap(Tr(text::kAboutPicture)));
     picture->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     grid->addWidget(picture, 0, 0, 5, 1);
     grid->addWidget(new QLabel(Tr(text::kAboutVersion), this), 0, 1);

@@ -104,6 +104,8 @@ inline constexpr const char* kSoundFilter = QT_TRANSLATE_NOOP("vantrel", "声音
 inline constexpr const char* kDataFilter = QT_TRANSLATE_NOOP("vantrel", "数据文件(*.data);;所有文件(*.*) (*)");
 
 // About dialog
+// The About picture, with the tool's name drawn in (a resource path, as the welcome picture's).
+inline constexpr const char* kAboutPicture = QT_TRANSLATE_NOOP("vantrel", ":/vantrel/about.png");
 inline constexpr const char* kAboutCaption = QT_TRANSLATE_NOOP("vantrel", "关于雾岚纪资源工具");
 inline constexpr const char* kAboutVersion = QT_TRANSLATE_NOOP("vantrel", "vantrel 1.5");
 inline constexpr const char* kAboutMaker = QT_TRANSLATE_NOOP("vantrel", "vantrel 项目的开发者");

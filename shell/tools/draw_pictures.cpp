@@ -188,7 +188,7 @@ QImage Welcome(const QString& name, const QString& hintText) {
     return img;
 }
 
-QImage About() {
+QImage About(const QString& name) {
     QImage img(96, 160, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -198,7 +198,7 @@ QImage About() {
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(250, 250, 255));
-    p.drawText(QRectF(0, 14, 96, 28), Qt::AlignHCenter, QStringLiteral("雾岚纪"));
+    p.drawText(QRectF(0, 14, 96, 28), Qt::AlignHCenter, name);
     return img;
 }
 
@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
     ok &= Save(Welcome(QStringLiteral("Wulanji Resource Tool"),
                        QStringLiteral("File → Open (Ctrl+O), or drop a resource file on the window")),
                out.filePath(QStringLiteral("welcome-en.png")));
-    ok &= Save(About(), out.filePath(QStringLiteral("about.png")));
+    ok &= Save(About(QStringLiteral("雾岚纪")), out.filePath(QStringLiteral("about.png")));
+    ok &= Save(About(QStringLiteral("Wulanji")), out.filePath(QStringLiteral("about-en.png")));
     return ok ? 0 : 1;
 }

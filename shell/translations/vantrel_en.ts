@@ -505,5 +505,9 @@ Save them first?</translation>
         <source>:/vantrel/welcome.png</source>
         <translation>:/vantrel/welcome-en.png</translation>
     </message>
+    <message>
+        <source>:/vantrel/about.png</source>
+        <translation>:/vantrel/about-en.png</translation>
+    </message>
 </context>
 </TS>

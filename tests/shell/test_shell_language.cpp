@@ -361,14 +361,21 @@ void LanguageTest::openDialogFollowsSwitch() {
     // A dialog made after the switch is worded in English from the start...
     Switch(*ed.window, Command::EnglishText);
     QString caption;
+    bool englishPicture = false;
+    const QImage aboutEnglish = QImage(QStringLiteral(":/vantrel/about-en.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!aboutEnglish.isNull());
     QTimer::singleShot(0, [&] {
         auto* about = ed.window->findChild<QDialog*>(QStringLiteral("aboutDialog"));
         if (about == nullptr) return;
         caption = about->windowTitle();
+        for (QLabel* l : about->findChildren<QLabel*>())
+            englishPicture |= !l->pixmap().isNull() &&
+                              l->pixmap().toImage().convertToFormat(QImage::Format_RGB32) == aboutEnglish;
         about->accept();
     });
     ed.window->action(Command::About)->trigger();
     QCOMPARE(caption, QStringLiteral("About the Wulanji Resource Tool"));
+    QVERIFY(englishPicture);
     // ...and the batch progress, which stays open beside the window, follows a switch.
     BatchProgressDialog progress(ed.window.get());
     QCOMPARE(progress.startButton()->text(), QStringLiteral("Start"));
