@@ -3,6 +3,7 @@
 # a picture, a model and a sound stream, opens a context menu, and writes PNG
 # screenshots into the folder given. For people to look at, not a test.
 #   scripts/screenshots.sh OUTPUT_DIR
+# The words are Chinese; VANTREL_UI_LANG=en shows them in English.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: scripts/screenshots.sh OUTPUT_DIR" >&2

@@ -12,9 +12,9 @@ const char* EntryTypeSuffix(std::uint32_t code, UiLanguage language) {
     const bool zh = language == UiLanguage::Chinese;
     switch (code) {
         case 0: return zh ? "_未知" : "_unknown";
-        case 1: return zh ? "_图包" : "_texture pack";
+        case 1: return zh ? "_图包" : "_textures";
         case 2: return zh ? "_模型" : "_model";
-        case 3: return zh ? "_声音" : "_sound bank";
+        case 3: return zh ? "_声音" : "_sound";
         case 4: return zh ? "_动作" : "_motion";
         case 5: return zh ? "_杂项" : "_misc";
         case 6: return zh ? "_音乐" : "_music";

@@ -10,13 +10,10 @@
 
 #include "shell/DigitsEdit.hpp"
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 #include "shell/UserPrompts.hpp"
 
 namespace vantrel::shell {
-
-namespace {
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
 
 BatchExportDialog::BatchExportDialog(const EditorSession& session, UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), session_(session), prompts_(prompts) {

@@ -11,13 +11,12 @@
 
 #include "shell/DigitsEdit.hpp"
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 #include "shell/UserPrompts.hpp"
 
 namespace vantrel::shell {
 
 namespace {
-
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QLineEdit* CentredEdit(QWidget* parent, const char* objectName) {
     auto* edit = new QLineEdit(parent);

@@ -13,12 +13,9 @@
 
 #include "shell/EditorSession.hpp"
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
-
-namespace {
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
 
 BatchProgressDialog::BatchProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint) {
@@ -30,9 +27,11 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent)
     entries_ = new QLineEdit(this);
     entries_->setObjectName(QStringLiteral("entriesText"));
     entries_->setReadOnly(true);
-    grid->addWidget(new QLabel(Tr(text::kBatchProgress), this), 0, 0);
+    progressLabel_ = new QLabel(this);
+    entriesLabel_ = new QLabel(this);
+    grid->addWidget(progressLabel_, 0, 0);
     grid->addWidget(text_, 0, 1);
-    grid->addWidget(new QLabel(Tr(text::kBatchEntries), this), 1, 0);
+    grid->addWidget(entriesLabel_, 1, 0);
     grid->addWidget(entries_, 1, 1);
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("progressBar"));
@@ -40,10 +39,10 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent)
     bar_->setValue(0);
     bar_->setMinimumWidth(300);
 
-    start_ = new QPushButton(Tr(text::kBatchStart), this);
+    start_ = new QPushButton(this);
     start_->setObjectName(QStringLiteral("startButton"));
     start_->setDefault(true);
-    abort_ = new QPushButton(Tr(text::kBatchAbort), this);
+    abort_ = new QPushButton(this);
     abort_->setObjectName(QStringLiteral("abortButton"));
     abort_->setAutoDefault(false);
     abort_->setEnabled(false);
@@ -60,6 +59,19 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(bar_);
     layout->addLayout(buttons);
+    retranslate();
+}
+
+void BatchProgressDialog::retranslate() {
+    progressLabel_->setText(Tr(text::kBatchProgress));
+    entriesLabel_->setText(Tr(text::kBatchEntries));
+    start_->setText(Tr(text::kBatchStart));
+    abort_->setText(Tr(text::kBatchAbort));
+}
+
+void BatchProgressDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(event);
 }
 
 void BatchProgressDialog::setRunning() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -45,8 +46,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The dialog stays open beside the window: it follows a change of language.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
+
+    QLabel* progressLabel_;
+    QLabel* entriesLabel_;
     QLineEdit* text_;
     QLineEdit* entries_;
     QProgressBar* bar_;

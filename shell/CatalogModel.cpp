@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
@@ -83,6 +84,30 @@ void CatalogModel::pendingChanged() {
     emit dataChanged(root, root, {Qt::FontRole, Qt::ForegroundRole, Qt::ToolTipRole});
     const int n = rowCount(root);
     if (n > 0) emit dataChanged(index(0, 0, root), index(n - 1, 0, root), {Qt::FontRole, Qt::ForegroundRole});
+}
+
+void CatalogModel::textsChanged() {
+    if (filtered_) {
+        // The kept labels are in the old words: make them again and match anew.
+        labels_.clear();
+        const QString text = filter_;
+        setFilter(text);
+        return;
+    }
+    // Every item, level by level, so that anything reading the labels (a
+    // filter, say) sees the new ones too.
+    const QModelIndex root = index(0, 0);
+    if (!root.isValid()) return;
+    const QList<int> roles{Qt::DisplayRole, Qt::ToolTipRole};
+    emit dataChanged(root, root, roles);
+    const int n = rowCount(root);
+    if (n == 0) return;
+    emit dataChanged(index(0, 0, root), index(n - 1, 0, root), roles);
+    for (int row = 0; row < n; ++row) {
+        const QModelIndex entry = index(row, 0, root);
+        const int children = rowCount(entry);
+        if (children > 0) emit dataChanged(index(0, 0, entry), index(children - 1, 0, entry), roles);
+    }
 }
 
 QModelIndex CatalogModel::index(int row, int column, const QModelIndex& parent) const {
@@ -190,7 +215,7 @@ QVariant CatalogModel::data(const QModelIndex& index, int role) const {
                 return font;
             }
             if (role == Qt::ForegroundRole) return QBrush(QColor(192, 0, 0));
-            return QString::fromUtf8(text::kPendingTooltip);
+            return Tr(text::kPendingTooltip);
         }
         default: return {};
     }

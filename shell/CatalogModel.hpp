@@ -24,6 +24,8 @@ public:
     void resetAround(const std::function<void()>& change);
     // The staging changed: the marks of pending items are drawn again.
     void pendingChanged();
+    // The language of the words changed: every label is shown again.
+    void textsChanged();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -47,6 +49,7 @@ public:
     // pictures and streams of a shown entry are all shown.
     void setFilter(const QString& text);
     QString filter() const { return filter_; }
+    bool filtered() const { return filtered_; }
     // Entries shown below the root.
     int shownEntryCount() const;
 

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
+
 namespace vantrel::shell {
 
 namespace {
@@ -99,7 +102,7 @@ const QPixmap& CheckerTile() {
 
 }  // namespace
 
-ContentView::ContentView(QWidget* parent) : QAbstractScrollArea(parent), welcome_(QStringLiteral(":/vantrel/welcome.png")) {
+ContentView::ContentView(QWidget* parent) : QAbstractScrollArea(parent), welcome_(Tr(text::kWelcomePicture)) {
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -122,6 +125,15 @@ double ContentView::minZoom() { return kZoomSteps[0]; }
 double ContentView::maxZoom() { return kZoomSteps[std::size(kZoomSteps) - 1]; }
 
 bool ContentView::preparing() const { return prepareWatcher_->isRunning(); }
+
+void ContentView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        // The welcome picture has words: the one of the chosen language.
+        welcome_ = QImage(Tr(text::kWelcomePicture));
+        if (shows_ == Shows::Welcome) showWelcome();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
 
 void ContentView::showWelcome() {
     shows_ = Shows::Welcome;

@@ -89,6 +89,7 @@ public:
     struct Prepared {
         std::vector<QImage> levels;
     };
+    void changeEvent(QEvent* event) override;
 
 private:
     void setContentSize(QSize size, bool keepScroll = false);

@@ -22,6 +22,8 @@
 #include "session/sound_stream.hpp"
 #include "session/staging.hpp"
 #include "shell/ShellTexts.hpp"
+#include "shell/TextLanguage.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
@@ -47,8 +49,31 @@ BatchTask::~BatchTask() = default;
 
 namespace {
 
-Result From(const Outcome& o) {
-    return o.ok ? Result::Ok() : Result::Fail(QString::fromStdString(MessageBoxText(o.message)));
+// The core's messages in the language of the editor's words.
+UiLanguage CoreLanguage() {
+    return CurrentTextLanguage() == TextLanguage::English ? UiLanguage::English : UiLanguage::Chinese;
+}
+
+QString BoxText(const Message& m) { return QString::fromStdString(MessageBoxText(m, CoreLanguage())); }
+QString LineText(const Message& m) { return QString::fromStdString(MessageText(m, CoreLanguage())); }
+
+Result From(const Outcome& o) { return o.ok ? Result::Ok() : Result::Fail(BoxText(o.message)); }
+
+// A tree label ("00012_图包_name", "0003_图片") with its kind part in the
+// chosen language: the kind follows the digits; a name, the user's own
+// words, stays as it is.
+QString TranslatedLabel(const std::string& label) {
+    const QString text = QString::fromStdString(label);
+    if (CurrentTextLanguage() == TextLanguage::Chinese) return text;
+    const qsizetype at = text.indexOf(QLatin1Char('_'));
+    if (at <= 0) return text;
+    const QStringView rest = QStringView(text).mid(at);
+    for (const char* suffix : text::kKindSuffixes) {
+        const QString chinese = QString::fromUtf8(suffix);
+        if (rest.startsWith(chinese))
+            return text.left(at) + Tr(suffix) + rest.mid(chinese.size()).toString();
+    }
+    return text;
 }
 
 std::filesystem::path PathOf(const QString& text) { return PathFromText(text.toStdString()); }
@@ -176,13 +201,13 @@ int EditorSession::entryRow(Node entry) const {
 QString EditorSession::label(Node node) const {
     if (node == nullptr) return {};
     if (node == rootNode()) return QString::fromStdString(state_->session.catalog.rootLabel);
-    return QString::fromStdString(Entry(node)->label);
+    return TranslatedLabel(Entry(node)->label);
 }
 
 QString EditorSession::labelAt(Node parent, int row) const {
     if (parent == nullptr) return {};
     if (parent == rootNode()) return label(child(parent, row));
-    return QString::fromStdString(SubItemLabel(*Entry(parent), static_cast<std::uint32_t>(row) + 1));
+    return TranslatedLabel(SubItemLabel(*Entry(parent), static_cast<std::uint32_t>(row) + 1));
 }
 
 bool EditorSession::expandedAtStart(Node node) const {
@@ -202,7 +227,7 @@ Result EditorSession::select(std::uint32_t entry, std::uint32_t subItem) {
 }
 Result EditorSession::reload() { return From(LoadCurrentEntry(state_->session)); }
 bool EditorSession::busy() const { return state_->session.busy; }
-QString EditorSession::busyText() { return QString::fromStdString(MessageBoxText(Msg::Busy)); }
+QString EditorSession::busyText() { return BoxText(Msg::Busy); }
 std::uint32_t EditorSession::currentEntry() const { return state_->session.currentEntryNumber; }
 std::uint32_t EditorSession::currentSubItem() const { return state_->session.currentSubItemNumber; }
 std::uint32_t EditorSession::subItemCount() const { return state_->session.current.subItemCount; }
@@ -218,11 +243,27 @@ CommandFlags EditorSession::flags() const {
                         f.soundImportEnabled, f.saveEnabled,    f.undoEnabled};
 }
 
-QString EditorSession::entryTitle() const { return QString::fromStdString(EntryTitle(state_->session)); }
-QString EditorSession::pictureTitle() const { return QString::fromStdString(PictureTitle(state_->session)); }
-QString EditorSession::pictureSizeText() const { return QString::fromStdString(state_->session.pictureSizeText); }
-QString EditorSession::appTitle() { return QString::fromUtf8(kAppTitle); }
-QString EditorSession::openedAppTitle() { return QString::fromUtf8(text::kOpenedTitle); }
+// The titles as the core words them (EntryTitle, PictureTitle), from the
+// editor's own texts so that they follow the chosen language.
+QString EditorSession::entryTitle() const {
+    const PackageSession& s = state_->session;
+    const QString section = s.package ? QString::fromStdString(NameSection(s.package->fileName)) : QString();
+    return Tr(text::kEntryTitle)
+        .arg(section, QString::number(s.currentEntryNumber), QString::number(s.openEntryCount()));
+}
+QString EditorSession::pictureTitle() const {
+    const PackageSession& s = state_->session;
+    return Tr(text::kPictureTitle)
+        .arg(entryTitle(), QString::number(s.currentSubItemNumber), QString::number(s.current.subItemCount));
+}
+QString EditorSession::pictureSizeText() const {
+    const std::string& size = state_->session.pictureSizeText;
+    if (size == kPackRootText) return Tr(text::kPackRootSize);
+    if (size == kNotPictureText) return Tr(text::kNotPictureSize);
+    return QString::fromStdString(size);
+}
+QString EditorSession::appTitle() { return Tr(text::kStartTitle); }
+QString EditorSession::openedAppTitle() { return Tr(text::kOpenedTitle); }
 
 std::optional<PictureJob> EditorSession::pictureJob() const {
     const PackageSession& s = state_->session;
@@ -345,16 +386,16 @@ std::function<EditorSession::CheckResult(EditorSession::CheckProgress)> EditorSe
         int shown = 0;
         for (const VerifyFinding& f : report.findings) {
             if (++shown > 40) {
-                text += QString::fromUtf8(text::kCheckMore).arg(report.findings.size() - 40) + QLatin1Char('\n');
+                text += Tr(text::kCheckMore).arg(report.findings.size() - 40) + QLatin1Char('\n');
                 break;
             }
-            const QString where = f.entryNumber == 0 ? QString::fromUtf8(text::kCheckPackage)
-                                                      : QString::fromUtf8(text::kCheckEntry).arg(f.entryNumber, 5, 10, QLatin1Char('0'));
-            text += where + QString::fromUtf8(f.damaged ? text::kCheckDamaged : text::kCheckRemark) +
+            const QString where = f.entryNumber == 0 ? Tr(text::kCheckPackage)
+                                                      : Tr(text::kCheckEntry).arg(f.entryNumber, 5, 10, QLatin1Char('0'));
+            text += where + Tr(f.damaged ? text::kCheckDamaged : text::kCheckRemark) +
                     QString::fromStdString(f.what) + QLatin1Char('\n');
         }
-        text += report.Clean() ? QString::fromUtf8(text::kCheckClean).arg(report.entries).arg(report.remarks)
-                               : QString::fromUtf8(text::kCheckDamage).arg(report.entries).arg(report.damagedEntries);
+        text += report.Clean() ? Tr(text::kCheckClean).arg(report.entries).arg(report.remarks)
+                               : Tr(text::kCheckDamage).arg(report.entries).arg(report.damagedEntries);
         result.summary = text;
         return result;
     };
@@ -367,7 +408,7 @@ Result EditorSession::beginSave(std::unique_ptr<SaveTask>& task, Progress progre
     SaveOptions options;
     if (progress)
         options.progress = [progress](const Message& t, std::uint64_t done, std::uint64_t total) {
-            progress(QString::fromStdString(MessageText(t)), done, total);
+            progress(LineText(t), done, total);
         };
     options.cancel = cancel;
     const Outcome begun = BeginSave(state_->session, options, made->job->job);
@@ -429,7 +470,7 @@ Result EditorSession::beginBatchImport(const BatchImportFields& fields, std::uni
     BatchControl control = ControlOf(std::move(progress), abort);
     if (saveProgress)
         control.saveProgress = [saveProgress](const Message& t, std::uint64_t done, std::uint64_t total) {
-            saveProgress(QString::fromStdString(MessageText(t)), done, total);
+            saveProgress(LineText(t), done, total);
         };
     const Outcome begun = BeginBatchImport(state_->session, request, control, made->job->importJob);
     if (!begun) return From(begun);
@@ -452,15 +493,18 @@ QString EditorSession::finishBatch(BatchTask& task) {
     } else {
         summary = BatchExportSummary(j.exportJob.result);
     }
-    const QString counts = QString::fromStdString(MessageText(summary));
+    const QString counts = LineText(summary);
     if (end.ok) return counts;
-    return QString::fromStdString(MessageText(end.message)) + QLatin1Char('\n') + counts;
+    return LineText(end.message) + QLatin1Char('\n') + counts;
 }
 
 bool EditorSession::isImport(const BatchTask& task) { return task.job->import; }
 
 bool EditorSession::isLastCancellableStep(const QString& progressText) {
-    return progressText == QString::fromStdString(MessageText(Msg::ProgressFixOffsets));
+    // In either language: the words may have been switched while the save ran.
+    for (const UiLanguage language : {UiLanguage::Chinese, UiLanguage::English})
+        if (progressText == QString::fromStdString(MessageText(Msg::ProgressFixOffsets, language))) return true;
+    return false;
 }
 
 }  // namespace vantrel::shell

@@ -39,13 +39,12 @@
 #include "shell/SaveProgressDialog.hpp"
 #include "shell/ShellTexts.hpp"
 #include "shell/TreePane.hpp"
+#include "shell/UiText.hpp"
 #include "shell/UserPrompts.hpp"
 
 namespace vantrel::shell {
 
 namespace {
-
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // How long an append or music-link save may run before its progress dialog shows.
 constexpr int kSaveProgressDelayMs = 400;
@@ -98,7 +97,7 @@ MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options opt
     buildMenus();
     buildToolBar();
     buildStatusBar();
-    applyViewTexts();
+    retranslate();
 
     filterDelay_ = new QTimer(this);
     filterDelay_->setSingleShot(true);
@@ -129,7 +128,7 @@ MainWindow::MainWindow(EditorSession& session, UserPrompts& prompts, Options opt
         if (saveTask_ != nullptr && notice_ == nullptr && saveProgress_ != nullptr) saveProgress_->show();
     });
 
-    setWindowTitle(EditorSession::appTitle());
+    showTitle(Title::Start);
     resize(960, 640);
     if (options_.keepWindowState) restoreWindowState();
     updateCommands();
@@ -152,13 +151,10 @@ MainWindow::~MainWindow() {
     decodeWatcher_->waitForFinished();
 }
 
-QAction* MainWindow::makeAction(Command command, const char* text, const char* prompt) {
-    auto* a = new QAction(Tr(text), this);
-    if (prompt != nullptr) {
-        a->setStatusTip(Tr(prompt));
-        a->setToolTip(Tr(prompt));
-    }
+QAction* MainWindow::makeAction(Command command, const char* text, const char* prompt, const char* tooltip) {
+    auto* a = new QAction(this);
     actions_[static_cast<std::size_t>(command)] = a;
+    actionTexts_[static_cast<std::size_t>(command)] = ActionTexts{text, prompt, tooltip};
     // Keys work whichever pane has the focus.
     addAction(a);
     return a;
@@ -205,7 +201,8 @@ void MainWindow::buildActions() {
     for (const Spec& s : specs) {
         QAction* a = makeAction(s.command, s.text, s.prompt);
         if (s.key != QKeyCombination()) a->setShortcut(QKeySequence(s.key));
-        if (s.icon != nullptr) a->setIcon(QIcon(QStringLiteral(":/vantrel/toolbar/%1.png").arg(Tr(s.icon))));
+        if (s.icon != nullptr)
+            a->setIcon(QIcon(QStringLiteral(":/vantrel/toolbar/%1.png").arg(QLatin1String(s.icon))));
         connect(a, &QAction::triggered, this, s.handler);
     }
 
@@ -248,48 +245,119 @@ void MainWindow::buildActions() {
     QAction* check = makeAction(Command::CheckPackage, kCheck, kCheckPrompt);
     connect(check, &QAction::triggered, this, &MainWindow::onCheckPackage);
 
-    QAction* about = makeAction(Command::About, kAbout, kAboutPrompt);
-    about->setToolTip(Tr(kAboutTooltip));
+    // The language of the words; a choice from the menu is kept for the next run.
+    auto* textLanguages = new QActionGroup(this);
+    QAction* chinese = makeAction(Command::ChineseText, kTextChinese, kTextChinesePrompt);
+    QAction* english = makeAction(Command::EnglishText, kTextEnglish, kTextEnglishPrompt);
+    for (QAction* a : {chinese, english}) {
+        a->setCheckable(true);
+        textLanguages->addAction(a);
+    }
+    connect(chinese, &QAction::triggered, this, [this] { chooseTextLanguage(TextLanguage::Chinese); });
+    connect(english, &QAction::triggered, this, [this] { chooseTextLanguage(TextLanguage::English); });
+
+    QAction* about = makeAction(Command::About, kAbout, kAboutPrompt, kAboutTooltip);
     connect(about, &QAction::triggered, this, &MainWindow::onAbout);
+}
+
+QMenu* MainWindow::addMenu(const char* title) {
+    QMenu* menu = menuBar()->addMenu(QString());
+    menuTitles_.emplace_back(menu, title);
+    return menu;
+}
+
+void MainWindow::chooseTextLanguage(TextLanguage language) {
+    // Qt announces the change to every window; this one is worded again at once.
+    if (SetTextLanguage(language) && options_.keepTextLanguage) SaveTextLanguage(language);
+    retranslate();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // Not again after the menu's own switch: a large tree is costly to word.
+    if (event->type() == QEvent::LanguageChange && wordedIn_ != CurrentTextLanguage()) retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showTitle(Title title) {
+    title_ = title;
+    switch (title) {
+        case Title::Start: setWindowTitle(EditorSession::appTitle()); break;
+        case Title::Opened: setWindowTitle(EditorSession::openedAppTitle()); break;
+        case Title::Entry: setWindowTitle(session_.entryTitle()); break;
+        case Title::Picture: setWindowTitle(session_.pictureTitle()); break;
+    }
+}
+
+void MainWindow::retranslate() {
+    wordedIn_ = CurrentTextLanguage();
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        QAction* a = actions_[i];
+        const ActionTexts& t = actionTexts_[i];
+        if (a == nullptr || t.text == nullptr) continue;
+        a->setText(Tr(t.text));
+        a->setStatusTip(t.prompt != nullptr ? Tr(t.prompt) : QString());
+        const char* tip = t.tooltip != nullptr ? t.tooltip : t.prompt;
+        // Without a tip of its own Qt shows the action's text.
+        a->setToolTip(tip != nullptr ? Tr(tip) : QString());
+    }
+    for (const auto& [menu, title] : menuTitles_) menu->setTitle(Tr(title));
+    if (toolBar_ != nullptr) toolBar_->setWindowTitle(Tr(text::kToolbarName));
+    if (idlePrompt_ != nullptr) idlePrompt_->setText(Tr(text::kIdlePrompt));
+    if (sizePane_ != nullptr)
+        sizePane_->setText(firstUpdateDone_ ? session_.pictureSizeText() : Tr(text::kSizePaneStart));
+    if (pendingPane_ != nullptr) pendingPane_->setText(Tr(text::kPendingStatus).arg(session_.pendingCount()));
+    if (model_ != nullptr) {
+        // A filtered tree is filtered again: the kinds are matched in the words shown.
+        if (model_->filtered()) refilter([this] { model_->textsChanged(); });
+        else model_->textsChanged();
+    }
+    applyViewTexts();
+    showTitle(title_);
+    updateCommands();
 }
 
 void MainWindow::buildMenus() {
     using namespace text;
-    QMenu* file = menuBar()->addMenu(Tr(kMenuFile));
+    QMenu* file = addMenu(kMenuFile);
     file->addAction(action(Command::Open));
     file->addSeparator();
     file->addAction(action(Command::Exit));
 
-    editMenu_ = menuBar()->addMenu(Tr(kMenuEdit));
+    editMenu_ = addMenu(kMenuEdit);
     for (Command c : {Command::ImportData, Command::ExportData, Command::Save, Command::Undo})
         editMenu_->addAction(action(c));
 
-    QMenu* batch = menuBar()->addMenu(Tr(kMenuBatch));
+    QMenu* batch = addMenu(kMenuBatch);
     batch->addAction(action(Command::BatchImport));
     batch->addAction(action(Command::BatchExport));
 
-    QMenu* mode = menuBar()->addMenu(Tr(kMenuSaveMode));
+    QMenu* mode = addMenu(kMenuSaveMode);
     mode->addAction(action(Command::FullMode));
     mode->addAction(action(Command::AppendMode));
 
-    QMenu* language = menuBar()->addMenu(Tr(kMenuLanguage));
+    QMenu* language = addMenu(kMenuLanguage);
     language->addAction(action(Command::Japanese));
     language->addAction(action(Command::TraditionalChinese));
 
+    // Beside the game version (which chooses the type tables): the language of the words.
+    QMenu* words = addMenu(kMenuTextLanguage);
+    words->addAction(action(Command::ChineseText));
+    words->addAction(action(Command::EnglishText));
+
     buildViewMenu();
 
-    QMenu* tools = menuBar()->addMenu(Tr(kMenuTools));
+    QMenu* tools = addMenu(kMenuTools);
     tools->addAction(action(Command::CheckPackage));
 
-    QMenu* help = menuBar()->addMenu(Tr(kMenuHelp));
+    QMenu* help = addMenu(kMenuHelp);
     help->addAction(action(Command::About));
     // Check marks and enabled states are current whenever a menu opens.
-    for (QMenu* m : {file, editMenu_, batch, mode, language, tools, help})
+    for (QMenu* m : {file, editMenu_, batch, mode, language, words, tools, help})
         connect(m, &QMenu::aboutToShow, this, &MainWindow::updateCommands);
 }
 
 void MainWindow::buildToolBar() {
-    toolBar_ = addToolBar(Tr(text::kToolbarName));
+    toolBar_ = addToolBar(QString());
     toolBar_->setObjectName(QStringLiteral("standardToolBar"));
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->addAction(action(Command::Open));
@@ -312,9 +380,9 @@ void MainWindow::buildToolBar() {
 }
 
 void MainWindow::buildStatusBar() {
-    auto* idle = new QLabel(Tr(text::kIdlePrompt), this);
-    idle->setObjectName(QStringLiteral("idlePrompt"));
-    statusBar()->addWidget(idle, 1);
+    idlePrompt_ = new QLabel(this);
+    idlePrompt_->setObjectName(QStringLiteral("idlePrompt"));
+    statusBar()->addWidget(idlePrompt_, 1);
     pendingPane_ = new QLabel(this);
     pendingPane_->setObjectName(QStringLiteral("pendingPane"));
     pendingPane_->hide();
@@ -322,7 +390,7 @@ void MainWindow::buildStatusBar() {
     zoomPane_ = new QLabel(this);
     zoomPane_->setObjectName(QStringLiteral("zoomPane"));
     statusBar()->addPermanentWidget(zoomPane_);
-    sizePane_ = new QLabel(Tr(text::kSizePaneStart), this);
+    sizePane_ = new QLabel(this);
     sizePane_->setObjectName(QStringLiteral("sizePane"));
     sizePane_->setFixedWidth(128);
     QPalette pal = sizePane_->palette();
@@ -383,6 +451,8 @@ void MainWindow::updateCommands() {
     action(Command::AppendMode)->setChecked(session_.packMode() != 1);
     action(Command::Japanese)->setChecked(session_.language() == 1);
     action(Command::TraditionalChinese)->setChecked(session_.language() != 1);
+    action(Command::ChineseText)->setChecked(CurrentTextLanguage() == TextLanguage::Chinese);
+    action(Command::EnglishText)->setChecked(CurrentTextLanguage() == TextLanguage::English);
     if (firstUpdateDone_) sizePane_->setText(session_.pictureSizeText());
     pendingPane_->setText(Tr(text::kPendingStatus).arg(pending));
     pendingPane_->setVisible(pending > 0);
@@ -445,7 +515,7 @@ void MainWindow::resetView() {
         const QSignalBlocker quiet(filterBox_);
         filterBox_->clear();
     }
-    setWindowTitle(EditorSession::appTitle());
+    showTitle(Title::Start);
     updateCommands();
 }
 
@@ -458,7 +528,7 @@ void MainWindow::onOpen() {
     const ChosenFile chosen = prompts_.openFile(this, Tr(text::kPackageFilter), start);
     rememberDialog("package", chosen);
     if (!chosen.path.isEmpty()) openChosen(chosen.path);
-    setWindowTitle(EditorSession::openedAppTitle());
+    showTitle(Title::Opened);
     updateCommands();
 }
 
@@ -470,7 +540,7 @@ bool MainWindow::openPackage(const QString& path) {
     if (!settlePendingWork([this, path] { openPackage(path); })) return false;
     resetView();
     openChosen(path);
-    setWindowTitle(EditorSession::openedAppTitle());
+    showTitle(Title::Opened);
     updateCommands();
     return session_.isOpen();
 }
@@ -526,7 +596,7 @@ bool MainWindow::decodeRunning() const { return decodeWatcher_->isRunning(); }
 void MainWindow::showLoadedEntry() {
     const quint64 generation = ++decodeGeneration_;
     if (std::optional<PictureJob> job = session_.pictureJob()) {
-        setWindowTitle(session_.pictureTitle());
+        showTitle(Title::Picture);
         const qint64 pixels = static_cast<qint64>(job->width) * job->height;
         if (pixels >= options_.backgroundDecodePixels) {
             view_->showNothing();
@@ -543,7 +613,7 @@ void MainWindow::showLoadedEntry() {
         }
     } else {
         view_->showNothing();
-        setWindowTitle(session_.entryTitle());
+        showTitle(Title::Entry);
     }
     updateCommands();
 }

@@ -12,9 +12,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "shell/EditorSession.hpp"
 #include "shell/UserPrompts.hpp"
+#include "shell/TextLanguage.hpp"
 
 class QLabel;
 class QLineEdit;
@@ -48,6 +51,8 @@ enum class Command {
     AppendMode,
     Japanese,
     TraditionalChinese,
+    ChineseText,  // the language of the words
+    EnglishText,
     About,
     CheckPackage,
     ImportPicture,
@@ -95,6 +100,8 @@ public:
         bool rememberDialogs = true;
         // The pause in typing after which the tree's filter is applied.
         int filterDelayMs = 200;
+        // The language chosen in the menu kept per user between runs.
+        bool keepTextLanguage = true;
     };
 
     MainWindow(EditorSession& session, UserPrompts& prompts, Options options);
@@ -118,6 +125,9 @@ public:
     void applyViewTexts();
     // Applies the filter box's text now (it is otherwise applied after a pause in typing).
     void applyFilter();
+    // Runs a change of the tree's rows, then expands the tree again and keeps
+    // the loaded item current when it is still shown.
+    void refilter(const std::function<void()>& change);
     // Selects entry `entry` as Ctrl+G does (clearing a filter that hides it);
     // false with a message when the package has no item for it.
     bool goToEntry(std::uint32_t entry);
@@ -129,6 +139,10 @@ public:
     // Opens a package as File > Open does after its dialog (asking first
     // about unsaved replacements). False when nothing was opened.
     bool openPackage(const QString& path);
+    // Shows every text of the window again in the current language: menus,
+    // actions, toolbar, status bar, tree labels, title. Runs on Qt's
+    // LanguageChange; a new text set once elsewhere gets its line here.
+    void retranslate();
     // The context menu that fits the loaded entry (the caller owns it).
     QMenu* createContextMenu(QWidget* parent);
     // Selects the tree item of entry `entry` (and sub-item) as a click would.
@@ -159,9 +173,22 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QAction* makeAction(Command command, const char* text, const char* prompt);
+    // The window title follows what is shown; retranslate words it again.
+    enum class Title { Start, Opened, Entry, Picture };
+    void showTitle(Title title);
+    // The ShellTexts texts of an action: its text, its status tip (also its
+    // tooltip unless one of its own is given).
+    struct ActionTexts {
+        const char* text = nullptr;
+        const char* prompt = nullptr;
+        const char* tooltip = nullptr;
+    };
+    QAction* makeAction(Command command, const char* text, const char* prompt, const char* tooltip = nullptr);
+    QMenu* addMenu(const char* title);
+    void chooseTextLanguage(TextLanguage language);
     void buildActions();
     void buildMenus();
     void buildToolBar();
@@ -234,6 +261,11 @@ private:
     UserPrompts& prompts_;
     Options options_;
     std::array<QAction*, static_cast<std::size_t>(Command::Count)> actions_{};
+    std::array<ActionTexts, static_cast<std::size_t>(Command::Count)> actionTexts_{};
+    std::vector<std::pair<QMenu*, const char*>> menuTitles_;
+    Title title_ = Title::Start;
+    TextLanguage wordedIn_ = TextLanguage::Chinese;  // the language of the last retranslate
+    QLabel* idlePrompt_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -23,12 +23,11 @@
 #include "shell/MainWindow.hpp"
 #include "shell/ShellTexts.hpp"
 #include "shell/TreePane.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
 namespace {
-
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct ViewSpec {
     ViewCommand command;
@@ -171,9 +170,13 @@ void MainWindow::applyFilter() {
     filterDelay_->stop();
     const QString wanted = filterBox_->text().trimmed();
     if (wanted == model_->filter().trimmed()) return;
+    refilter([&] { model_->setFilter(wanted); });
+}
+
+void MainWindow::refilter(const std::function<void()>& change) {
     const std::uint32_t entry = session_.currentEntry();
     const std::uint32_t subItem = session_.currentSubItem();
-    model_->setFilter(wanted);
+    change();
     tree_->expandAtStart();
     // The loaded item stays current when the filter keeps it.
     const QModelIndex current = entry != 0 ? model_->indexOf(entry, subItem) : QModelIndex();

@@ -8,17 +8,17 @@
 
 #include "shell/EditorSession.hpp"
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
 NoticeDialog::NoticeDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("noticeDialog"));
-    setWindowTitle(QString::fromUtf8(text::kNoticeCaption));
     auto* layout = new QVBoxLayout(this);
-    auto* notice = new QLabel(QString::fromUtf8(text::kNoticeText), this);
-    notice->setWordWrap(true);
-    notice->setMinimumWidth(360);
+    notice_ = new QLabel(this);
+    notice_->setWordWrap(true);
+    notice_->setMinimumWidth(360);
     progressLabel_ = new QLabel(this);
     progressLabel_->setObjectName(QStringLiteral("noticeProgress"));
     QPalette pal = progressLabel_->palette();
@@ -26,18 +26,32 @@ NoticeDialog::NoticeDialog(QWidget* parent)
     progressLabel_->setPalette(pal);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 0);
-    cancel_ = new QPushButton(QString::fromUtf8(text::kCancel), this);
+    cancel_ = new QPushButton(this);
     cancel_->setObjectName(QStringLiteral("noticeCancel"));
     cancel_->setAutoDefault(false);
-    layout->addWidget(notice);
+    layout->addWidget(notice_);
     layout->addWidget(progressLabel_);
     layout->addWidget(bar_);
     layout->addWidget(cancel_, 0, Qt::AlignRight);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         cancel_->setEnabled(false);
-        cancel_->setText(QString::fromUtf8(text::kCancelling));
+        cancelling_ = true;
+        retranslate();
         emit cancelRequested();
     });
+    retranslate();
+}
+
+void NoticeDialog::retranslate() {
+    setWindowTitle(Tr(text::kNoticeCaption));
+    notice_->setText(Tr(text::kNoticeText));
+    cancel_->setText(Tr(cancelling_ ? text::kCancelling : text::kCancel));
+    if (pastCancel_) cancel_->setToolTip(Tr(text::kNoLongerCancellable));
+}
+
+void NoticeDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(event);
 }
 
 void NoticeDialog::setProgress(const QString& text, std::uint64_t done, std::uint64_t total) {
@@ -51,7 +65,8 @@ void NoticeDialog::setProgress(const QString& text, std::uint64_t done, std::uin
     if (EditorSession::isLastCancellableStep(text) && cancel_->isEnabled()) {
         // From here on the files are being switched: the save is completed.
         cancel_->setEnabled(false);
-        cancel_->setToolTip(QString::fromUtf8(text::kNoLongerCancellable));
+        pastCancel_ = true;
+        retranslate();
     }
 }
 

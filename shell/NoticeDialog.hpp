@@ -27,11 +27,18 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // The window stays usable meanwhile: the notice follows a change of language.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
+
+    QLabel* notice_;
     QLabel* progressLabel_;
     QProgressBar* bar_;
     QPushButton* cancel_;
+    bool cancelling_ = false;
+    bool pastCancel_ = false;
 };
 
 }  // namespace vantrel::shell

@@ -6,13 +6,14 @@
 #include <QVBoxLayout>
 
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
 SaveProgressDialog::SaveProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("saveProgressDialog"));
-    setWindowTitle(QString::fromUtf8(text::kSavingCaption));
+    retranslate();
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(this);
     label_->setMinimumWidth(320);
@@ -30,6 +31,13 @@ void SaveProgressDialog::setProgress(const QString& text, std::uint64_t done, st
         bar_->setRange(0, 1000);
         bar_->setValue(static_cast<int>(done * 1000 / total));
     }
+}
+
+void SaveProgressDialog::retranslate() { setWindowTitle(Tr(text::kSavingCaption)); }
+
+void SaveProgressDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(event);
 }
 
 void SaveProgressDialog::closeEvent(QCloseEvent* event) { event->ignore(); }

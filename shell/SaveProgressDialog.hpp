@@ -20,8 +20,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     QLabel* label_;
     QProgressBar* bar_;
 };

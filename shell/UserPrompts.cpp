@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "shell/ShellTexts.hpp"
+#include "shell/UiText.hpp"
 
 namespace vantrel::shell {
 
@@ -26,7 +27,7 @@ QString FilterAt(const QString& filter, int index) {
 }  // namespace
 
 void DialogPrompts::message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(text::kAppName), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, Tr(text::kAppName), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -43,11 +44,11 @@ ChosenFile DialogPrompts::saveFile(QWidget* parent, const QString& filter, const
 }
 
 PendingAnswer DialogPrompts::pendingWork(QWidget* parent, int pendingCount) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(text::kAppName),
-                    QString::fromUtf8(text::kPendingQuestion).arg(pendingCount), QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(QString::fromUtf8(text::kPendingSave), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QString::fromUtf8(text::kPendingDiscard), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QString::fromUtf8(text::kPendingCancel), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Question, Tr(text::kAppName),
+                    Tr(text::kPendingQuestion).arg(pendingCount), QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(Tr(text::kPendingSave), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(Tr(text::kPendingDiscard), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(Tr(text::kPendingCancel), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();

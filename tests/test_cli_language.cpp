@@ -73,15 +73,15 @@ TEST(CliLanguage, ListLabelsInBothLanguages) {
     // The number, the kind in English, the user's name as it is.
     const std::string start =
         "LINKDATA0.BIN\n"
-        "  00001_texture pack_标题画面\n"
+        "  00001_textures_标题画面\n"
         "    0001_picture\n"
         "    0002_picture\n"
         "    0003_picture\n"
-        "  00002_texture pack\n"
+        "  00002_textures\n"
         "    0001_picture\n"
         "    0002_picture\n"
         "  00003_model_主角\n"
-        "  00004_sound bank_効果音\n"
+        "  00004_sound_効果音\n"
         "    0001_sound\n";
     EXPECT_EQ(en.out.substr(0, start.size()), start);
     EXPECT_NE(en.out.find("\n  00009_unknown\n"), std::string::npos) << en.out;

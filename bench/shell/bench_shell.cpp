@@ -7,6 +7,8 @@
 //     painted, beside building the unfiltered tree;
 //   - one repaint of a 4096 x 4096 picture at several zooms, with and
 //     without its alpha over the checkerboard, beside the 100 % repaint.
+//   - switching the language of the words with that package open, until
+//     the window is worded again and the tree painted.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -27,6 +29,7 @@
 #include "shell/ContentView.hpp"
 #include "shell/EditorSession.hpp"
 #include "shell/MainWindow.hpp"
+#include "shell/TextLanguage.hpp"
 #include "shell/TreePane.hpp"
 #include "shell/UserPrompts.hpp"
 #include "session/catalog.hpp"
@@ -146,6 +149,34 @@ void BM_WindowOpenUntilTreeShown(benchmark::State& state) {
         (static_cast<double>(heap) - static_cast<double>(sessionHeap)) / kEntries;
 }
 BENCHMARK(BM_WindowOpenUntilTreeShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_SwitchLanguageUntilTreeShown(benchmark::State& state) {
+    const fs::path& root = BigGame();
+    SilentPrompts prompts;
+    shell::EditorSession session;
+    session.setToolsFolder(Text(root / "tools"));
+    session.loadSettings();
+    shell::MainWindow::Options options;
+    options.keepWindowState = false;
+    options.keepTextLanguage = false;
+    shell::MainWindow window(session, prompts, options);
+    window.resize(900, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    if (!window.openPackage(Text(root / "game" / "LINKDATA0.BIN"))) {
+        state.SkipWithError("open refused");
+        return;
+    }
+    bool english = false;
+    for (auto _ : state) {
+        english = !english;
+        window.action(english ? shell::Command::EnglishText : shell::Command::ChineseText)->trigger();
+        QCoreApplication::processEvents();  // the change as Qt hands it to every widget
+        window.tree()->viewport()->repaint();
+    }
+    shell::SetTextLanguage(shell::TextLanguage::Chinese);
+}
+BENCHMARK(BM_SwitchLanguageUntilTreeShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_DecodeAlone(benchmark::State& state) {
     const fs::path& root = PictureGame();

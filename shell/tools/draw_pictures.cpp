@@ -160,7 +160,8 @@ QImage Icon() {
     return img;
 }
 
-QImage Welcome() {
+// The welcome picture with its words: the tool's name and how to begin.
+QImage Welcome(const QString& name, const QString& hintText) {
     QImage img(600, 450, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -171,9 +172,9 @@ QImage Welcome() {
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(0, 0, 0, 90));
-    p.drawText(QRectF(3, 63, 600, 70), Qt::AlignHCenter, QStringLiteral("雾岚纪资源工具"));
+    p.drawText(QRectF(3, 63, 600, 70), Qt::AlignHCenter, name);
     p.setPen(QColor(250, 250, 255));
-    p.drawText(QRectF(0, 60, 600, 70), Qt::AlignHCenter, QStringLiteral("雾岚纪资源工具"));
+    p.drawText(QRectF(0, 60, 600, 70), Qt::AlignHCenter, name);
     QFont sub(QStringLiteral("WenQuanYi Micro Hei"));
     sub.setPixelSize(18);
     p.setFont(sub);
@@ -183,12 +184,11 @@ QImage Welcome() {
     hint.setPixelSize(15);
     p.setFont(hint);
     p.setPen(QColor(235, 240, 248));
-    p.drawText(QRectF(0, 392, 600, 24), Qt::AlignHCenter,
-               QStringLiteral("文件 → 打开（Ctrl+O），或把资源文件拖到窗口中"));
+    p.drawText(QRectF(0, 392, 600, 24), Qt::AlignHCenter, hintText);
     return img;
 }
 
-QImage About() {
+QImage About(const QString& name) {
     QImage img(96, 160, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -198,7 +198,7 @@ QImage About() {
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(250, 250, 255));
-    p.drawText(QRectF(0, 14, 96, 28), Qt::AlignHCenter, QStringLiteral("雾岚纪"));
+    p.drawText(QRectF(0, 14, 96, 28), Qt::AlignHCenter, name);
     return img;
 }
 
@@ -230,7 +230,12 @@ int main(int argc, char** argv) {
     ok &= Save(Disk(), out.filePath(QStringLiteral("toolbar/save.png")));
     ok &= Save(Undo(), out.filePath(QStringLiteral("toolbar/undo.png")));
     ok &= Save(Icon(), out.filePath(QStringLiteral("icon.png")));
-    ok &= Save(Welcome(), out.filePath(QStringLiteral("welcome.png")));
-    ok &= Save(About(), out.filePath(QStringLiteral("about.png")));
+    ok &= Save(Welcome(QStringLiteral("雾岚纪资源工具"), QStringLiteral("文件 → 打开（Ctrl+O），或把资源文件拖到窗口中")),
+               out.filePath(QStringLiteral("welcome.png")));
+    ok &= Save(Welcome(QStringLiteral("Wulanji Resource Tool"),
+                       QStringLiteral("File → Open (Ctrl+O), or drop a resource file on the window")),
+               out.filePath(QStringLiteral("welcome-en.png")));
+    ok &= Save(About(QStringLiteral("雾岚纪")), out.filePath(QStringLiteral("about.png")));
+    ok &= Save(About(QStringLiteral("Wulanji")), out.filePath(QStringLiteral("about-en.png")));
     return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Starts the editor window on a package, walks through a few selections and
 // writes screenshots of the screen to a folder. For people to look at; run
 // under a display (scripts/screenshots.sh starts Xvfb).
-//   vantrel-screenshots --tables DIR PACKAGE OUTPUT_DIR
+//   vantrel-screenshots --tables DIR [--ui-lang zh|en] PACKAGE OUTPUT_DIR
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -25,6 +25,9 @@
 #include "shell/ContentView.hpp"
 #include "shell/EditorSession.hpp"
 #include "shell/MainWindow.hpp"
+#include "shell/ShellTexts.hpp"
+#include "shell/TextLanguage.hpp"
+#include "shell/UiText.hpp"
 #include "shell/TreePane.hpp"
 #include "shell/UserPrompts.hpp"
 
@@ -76,6 +79,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     QCommandLineOption tables(QStringLiteral("tables"), QStringLiteral("tables folder"), QStringLiteral("DIR"));
     parser.addOption(tables);
+    QCommandLineOption uiLang(QStringLiteral("ui-lang"), QStringLiteral("language of the words: zh or en"),
+                              QStringLiteral("zh|en"));
+    parser.addOption(uiLang);
     parser.addPositionalArgument(QStringLiteral("PACKAGE"), QStringLiteral("package file"));
     parser.addPositionalArgument(QStringLiteral("OUTPUT_DIR"), QStringLiteral("where the PNG files go"));
     parser.process(app);
@@ -84,6 +90,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantrel-screenshots --tables DIR PACKAGE OUTPUT_DIR\n");
         return 2;
     }
+    // As the editor chooses it: the option, else $VANTREL_UI_LANG, else Chinese.
+    const vantrel::shell::StartLanguage language = vantrel::shell::ChooseStartLanguage(parser.value(uiLang));
+    if (!language.badOption.isEmpty() || !vantrel::shell::SetTextLanguage(language.language)) {
+        std::fprintf(stderr, "--ui-lang: zh or en\n");
+        return 2;
+    }
+    using vantrel::shell::Tr;
+    namespace text = vantrel::shell::text;
     QDir out(args[1]);
     if (!out.mkpath(QStringLiteral("."))) return 1;
 
@@ -106,7 +120,7 @@ int main(int argc, char** argv) {
     Settle(300);
     ok &= Shoot(out, QStringLiteral("2-opened"));
     // The sample's largest picture is the first of entry 2; any pack will do elsewhere.
-    if (window.selectItem(2, 1) || SelectBySuffix(window, QStringLiteral("_图包"), 1)) {
+    if (window.selectItem(2, 1) || SelectBySuffix(window, Tr(text::kKindSuffixes[1]), 1)) {
         Settle(300);
         ok &= Shoot(out, QStringLiteral("3-picture"));
         // The context menu of a texture pack, over the picture.
@@ -117,17 +131,17 @@ int main(int argc, char** argv) {
         menu->close();
         delete menu;
     }
-    if (SelectBySuffix(window, QStringLiteral("_模型"), 0)) {
+    if (SelectBySuffix(window, Tr(text::kKindSuffixes[2]), 0)) {
         Settle(300);
         ok &= Shoot(out, QStringLiteral("5-model"));
     }
-    if (SelectBySuffix(window, QStringLiteral("_声音"), 1)) {
+    if (SelectBySuffix(window, Tr(text::kKindSuffixes[3]), 1)) {
         Settle(300);
         ok &= Shoot(out, QStringLiteral("6-sound"));
     }
     // The edit menu, opened from the menu bar.
     for (QAction* a : window.menuBar()->actions()) {
-        if (a->menu() == nullptr || !a->text().startsWith(QStringLiteral("操作"))) continue;
+        if (a->menu() == nullptr || a->text() != Tr(text::kMenuEdit)) continue;
         const QRect at = window.menuBar()->actionGeometry(a);
         a->menu()->popup(window.menuBar()->mapToGlobal(at.bottomLeft()));
         Settle(400);

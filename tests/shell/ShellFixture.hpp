@@ -87,6 +87,7 @@ public:
         MainWindow::Options o;
         o.keepWindowState = false;
         o.rememberDialogs = false;
+        o.keepTextLanguage = false;
         return o;
     }
 
