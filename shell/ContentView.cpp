@@ -114,6 +114,7 @@ ContentView::ContentView(QWidget* parent) : QAbstractScrollArea(parent), welcome
         std::shared_ptr<const Prepared> ready = prepareWatcher_->result();
         if (ready == nullptr || prepareWatcher_->property("generation").toULongLong() != prepareGeneration_) return;
         prepared_ = std::move(ready);
+        preparing_ = false;
         viewport()->update();
         emit prepared();
     });
@@ -124,7 +125,7 @@ ContentView::~ContentView() { prepareWatcher_->waitForFinished(); }
 double ContentView::minZoom() { return kZoomSteps[0]; }
 double ContentView::maxZoom() { return kZoomSteps[std::size(kZoomSteps) - 1]; }
 
-bool ContentView::preparing() const { return prepareWatcher_->isRunning(); }
+
 
 void ContentView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
@@ -139,7 +140,7 @@ void ContentView::showWelcome() {
     shows_ = Shows::Welcome;
     picture_ = QImage();
     hasAlpha_ = false;
-    prepare();
+    prepare(false);
     setContentSize(welcome_.isNull() ? QSize(600, 450) : welcome_.size());
     viewport()->update();
 }
@@ -148,7 +149,7 @@ void ContentView::showPicture(QImage image) {
     shows_ = Shows::Picture;
     picture_ = std::move(image);
     hasAlpha_ = HasAlpha(picture_);
-    prepare();
+    prepare(false);
     if (fit_) {
         const double z = fitZoom();
         if (z != zoom_) {
@@ -164,34 +165,47 @@ void ContentView::showNothing() {
     shows_ = Shows::Nothing;
     picture_ = QImage();
     hasAlpha_ = false;
-    prepare();
+    prepare(false);
     setContentSize(QSize(0, 0));
     viewport()->update();
 }
 
-void ContentView::prepare() {
+void ContentView::prepare(bool samePicture) {
     ++prepareGeneration_;
+    preparing_ = false;
     if (picture_.isNull()) {
         prepared_.reset();
         return;
     }
-    auto p = std::make_shared<Prepared>();
-    p->levels.push_back(LookOf(picture_, alphaShown_ && hasAlpha_, channel_));
+    const bool blend = alphaShown_ && hasAlpha_;
     const qint64 pixels = static_cast<qint64>(picture_.width()) * picture_.height();
     if (pixels < backgroundPreparePixels_) {
+        auto p = std::make_shared<Prepared>();
+        p->levels.push_back(LookOf(picture_, blend, channel_));
         AddLevels(*p);
         prepared_ = std::move(p);
         return;
     }
-    // Drawn from the full size (without smoothing) until the copies are ready.
-    prepared_ = p;
+    // A large picture: its look and halved copies are made on a worker.
+    // Meanwhile an opaque picture is drawn from its full size (unsmoothed),
+    // a new look of the same picture keeps the old one, and a new picture
+    // with another look waits.
+    if (channel_ == Channel::Colour && picture_.format() == QImage::Format_RGB32) {
+        auto p = std::make_shared<Prepared>();
+        p->levels.push_back(picture_);
+        prepared_ = std::move(p);
+    } else if (!samePicture) {
+        prepared_.reset();
+    }
+    preparing_ = true;
     prepareWatcher_->setProperty("generation", QVariant::fromValue<qulonglong>(prepareGeneration_));
-    prepareWatcher_->setFuture(QtConcurrent::run([full = p->levels.front()]() -> std::shared_ptr<const Prepared> {
-        auto made = std::make_shared<Prepared>();
-        made->levels.push_back(full);
-        AddLevels(*made);
-        return made;
-    }));
+    prepareWatcher_->setFuture(
+        QtConcurrent::run([picture = picture_, blend, channel = channel_]() -> std::shared_ptr<const Prepared> {
+            auto made = std::make_shared<Prepared>();
+            made->levels.push_back(LookOf(picture, blend, channel));
+            AddLevels(*made);
+            return made;
+        }));
 }
 
 void ContentView::setContentSize(QSize size, bool keepScroll) {
@@ -297,14 +311,14 @@ void ContentView::setFitToWindow(bool on) {
 void ContentView::setAlphaShown(bool on) {
     if (alphaShown_ == on) return;
     alphaShown_ = on;
-    prepare();
+    prepare(true);
     viewport()->update();
 }
 
 void ContentView::setChannel(Channel channel) {
     if (channel_ == channel) return;
     channel_ = channel;
-    prepare();
+    prepare(true);
     viewport()->update();
 }
 

@@ -61,11 +61,12 @@ public:
     void setChannel(Channel channel);
     void setBackground(Background background);
 
-    // Pictures of at least this many pixels get their halved copies made on
-    // a worker; smaller ones at once.
+    // Pictures of at least this many pixels get their look (opaque copy,
+    // premultiplied alpha, channel) and halved copies made on a worker;
+    // smaller ones at once.
     void setBackgroundPreparePixels(qint64 pixels) { backgroundPreparePixels_ = pixels; }
-    // True while the halved copies of the shown picture are being made.
-    bool preparing() const;
+    // True while the look or the halved copies of the shown picture are being made.
+    bool preparing() const { return preparing_; }
     // The checkerboard's two greys and its square size (screen pixels).
     static QRgb checkerLight() { return qRgb(255, 255, 255); }
     static QRgb checkerDark() { return qRgb(204, 204, 204); }
@@ -74,7 +75,7 @@ public:
 signals:
     void contextMenuWanted(const QPoint& globalPos);
     void zoomChanged(double zoom);
-    // The halved copies of the shown picture are ready.
+    // The look and halved copies of the shown picture are ready.
     void prepared();
 
 protected:
@@ -97,9 +98,9 @@ private:
     // False when the zoom stays as it was.
     bool applyZoom(double zoom, QPointF anchor);
     double fitZoom() const;
-    // Makes the picture for the current look; its halved copies at once or
-    // on a worker.
-    void prepare();
+    // Makes the picture for the current look and its halved copies, at once
+    // or (large pictures) on a worker; `samePicture`: only the look changed.
+    void prepare(bool samePicture);
     void paintPicture(QPainter& painter, const QRect& exposed);
 
     Shows shows_ = Shows::Welcome;
@@ -118,6 +119,7 @@ private:
 
     std::shared_ptr<const Prepared> prepared_;
     quint64 prepareGeneration_ = 0;
+    bool preparing_ = false;
     QFutureWatcher<std::shared_ptr<const Prepared>>* prepareWatcher_ = nullptr;
 };
 

@@ -364,6 +364,25 @@ void BM_PictureHalvedCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureHalvedCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What showing a 4096 x 4096 picture costs the user-interface thread (the
+// halved copies are made on a worker meanwhile). Arg: 0 an opaque picture,
+// 1 one with alpha (alpha ignored: an opaque copy), 2 with alpha shown.
+void BM_PictureShowOnUiThread(benchmark::State& state) {
+    shell::ContentView view;
+    view.resize(1000, 800);
+    view.setAlphaShown(state.range(0) == 2);
+    QImage image = BigPicture();
+    if (state.range(0) == 0) image = image.convertToFormat(QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.showPicture(image);
+        state.PauseTiming();
+        while (view.preparing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        view.showNothing();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PictureShowOnUiThread)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

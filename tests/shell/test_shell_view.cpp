@@ -32,12 +32,13 @@ QImage Texels(int width, int height) {
     return img;
 }
 
-// Columns 0-3 opaque, 4-7 alpha 0, 8-11 alpha 128; colour (200, 100, 50) everywhere.
-QImage AlphaBands(int height) {
-    QImage img(12, height, QImage::Format_ARGB32);
+// Three bands of columns (4 wide unless told): opaque, alpha 0, alpha 128;
+// colour (200, 100, 50) everywhere.
+QImage AlphaBands(int height, int band = 4) {
+    QImage img(3 * band, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 12; ++x) {
-            const int a = x < 4 ? 255 : x < 8 ? 0 : 128;
+        for (int x = 0; x < 3 * band; ++x) {
+            const int a = x < band ? 255 : x < 2 * band ? 0 : 128;
             img.setPixel(x, y, qRgba(200, 100, 50, a));
         }
     return img;
@@ -237,6 +238,33 @@ private slots:
         QVERIFY(!view->alphaShown());
         shown = ed.viewPixels();
         for (int x = 0; x < 12; ++x) QCOMPARE(shown.pixel(x, 2), qRgb(200, 100, 50));
+    }
+
+    void largePicturesArePreparedOnAWorker() {
+        Editor ed;
+        ContentView* view = ed.window->view();
+        view->setBackgroundPreparePixels(1000);
+        const QImage big = AlphaBands(100, 40);
+        view->showPicture(big);
+        QTRY_VERIFY(!view->preparing());
+        QImage shown = ed.viewPixels();
+        QCOMPARE(shown.pixel(5, 5), qRgb(200, 100, 50));
+        QCOMPARE(shown.pixel(45, 5), qRgb(200, 100, 50));  // alpha ignored
+        ed.window->viewAction(ViewCommand::ShowAlpha)->trigger();
+        QTRY_VERIFY(!view->preparing());
+        QCOMPARE(ed.viewPixels().pixel(45, 5), Checker(45, 5));
+        QCOMPARE(ed.viewPixels().pixel(5, 5), qRgb(200, 100, 50));
+        ed.window->viewAction(ViewCommand::ChannelGreen)->trigger();
+        QTRY_VERIFY(!view->preparing());
+        QCOMPARE(ed.viewPixels().pixel(45, 5), qRgb(100, 100, 100));
+        ed.window->viewAction(ViewCommand::ChannelColour)->trigger();
+        ed.window->viewAction(ViewCommand::ShowAlpha)->trigger();
+        QTRY_VERIFY(!view->preparing());
+        // Below 100 %: drawn from a halved copy, the alpha ignored again.
+        view->setZoom(0.5);
+        shown = ed.viewPixels();
+        QCOMPARE(shown.pixel(3, 3), qRgb(200, 100, 50));
+        QCOMPARE(shown.pixel(25, 3), qRgb(200, 100, 50));
     }
 
     void channelViews() {
