@@ -83,7 +83,6 @@ VerifyFinding Finding(std::uint32_t entryNumber, bool damaged, Message message) 
     VerifyFinding f;
     f.entryNumber = entryNumber;
     f.damaged = damaged;
-    f.what = MessageText(message);
     f.message = std::move(message);
     return f;
 }

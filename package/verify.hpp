@@ -27,7 +27,6 @@ struct VerifyFinding {
     std::uint32_t entryNumber = 0;  // 0: the package as a whole
     bool damaged = true;            // false: a remark, nothing the editor cannot cope with
     Message message;                // what was found
-    std::string what;               // the message's Chinese text
 };
 
 // What an entry holds, as the check and the type-table maker tell it.

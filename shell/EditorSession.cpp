@@ -392,7 +392,7 @@ std::function<EditorSession::CheckResult(EditorSession::CheckProgress)> EditorSe
             const QString where = f.entryNumber == 0 ? Tr(text::kCheckPackage)
                                                       : Tr(text::kCheckEntry).arg(f.entryNumber, 5, 10, QLatin1Char('0'));
             text += where + Tr(f.damaged ? text::kCheckDamaged : text::kCheckRemark) +
-                    QString::fromStdString(f.what) + QLatin1Char('\n');
+                    LineText(f.message) + QLatin1Char('\n');
         }
         text += report.Clean() ? Tr(text::kCheckClean).arg(report.entries).arg(report.remarks)
                                : Tr(text::kCheckDamage).arg(report.entries).arg(report.damagedEntries);

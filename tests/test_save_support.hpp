@@ -46,7 +46,7 @@ inline VerifyReport VerifyFolder(const SampleFolder& folder, int k) {
 inline std::string FindingsText(const VerifyReport& report) {
     std::string text;
     for (const auto& f : report.findings)
-        text += std::to_string(f.entryNumber) + (f.damaged ? " damaged: " : " remark: ") + f.what + "\n";
+        text += std::to_string(f.entryNumber) + (f.damaged ? " damaged: " : " remark: ") + MessageText(f.message) + "\n";
     return text;
 }
 

@@ -144,7 +144,7 @@ TEST(Verify, EachKindOfDamageIsFoundAtItsEntry) {
         bool found = false;
         for (const auto& f : report.findings)
             if (f.damaged) {
-                EXPECT_EQ(f.entryNumber, c.entry) << f.what;
+                EXPECT_EQ(f.entryNumber, c.entry) << MessageText(f.message);
                 found = found || f.message.code == c.message;
             }
         EXPECT_TRUE(found) << FindingsText(report);
