@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
         Settle(300);
         ok &= Shoot(out, QStringLiteral("11-zoom-alpha"));
     }
-    window.filterBox()->setText(QStringLiteral("图包"));
+    // The kind of texture packs, in the words shown ("_图包" less its underscore).
+    window.filterBox()->setText(vantrel::shell::Tr(vantrel::shell::text::kKindSuffixes[1]).mid(1));
     window.applyFilter();
     Settle(300);
     ok &= Shoot(out, QStringLiteral("12-filter"));
