@@ -150,33 +150,6 @@ void BM_WindowOpenUntilTreeShown(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowOpenUntilTreeShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_SwitchLanguageUntilTreeShown(benchmark::State& state) {
-    const fs::path& root = BigGame();
-    SilentPrompts prompts;
-    shell::EditorSession session;
-    session.setToolsFolder(Text(root / "tools"));
-    session.loadSettings();
-    shell::MainWindow::Options options;
-    options.keepWindowState = false;
-    options.keepTextLanguage = false;
-    shell::MainWindow window(session, prompts, options);
-    window.resize(900, 700);
-    window.show();
-    QCoreApplication::processEvents();
-    if (!window.openPackage(Text(root / "game" / "LINKDATA0.BIN"))) {
-        state.SkipWithError("open refused");
-        return;
-    }
-    bool english = false;
-    for (auto _ : state) {
-        english = !english;
-        window.action(english ? shell::Command::EnglishText : shell::Command::ChineseText)->trigger();
-        QCoreApplication::processEvents();  // the change as Qt hands it to every widget
-        window.tree()->viewport()->repaint();
-    }
-    shell::SetTextLanguage(shell::TextLanguage::Chinese);
-}
-BENCHMARK(BM_SwitchLanguageUntilTreeShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_DecodeAlone(benchmark::State& state) {
     const fs::path& root = PictureGame();
@@ -249,6 +222,7 @@ struct BigWindow {
         shell::MainWindow::Options options;
         options.keepWindowState = false;
         options.rememberDialogs = false;
+        options.keepTextLanguage = false;
         window = std::make_unique<shell::MainWindow>(session, prompts, options);
         window->resize(900, 700);
         window->show();
@@ -262,6 +236,23 @@ struct BigWindow {
         window->applyFilter();
     }
 };
+
+void BM_SwitchLanguageUntilTreeShown(benchmark::State& state) {
+    BigWindow w;
+    if (!w.open()) {
+        state.SkipWithError("open refused");
+        return;
+    }
+    bool english = false;
+    for (auto _ : state) {
+        english = !english;
+        w.window->action(english ? shell::Command::EnglishText : shell::Command::ChineseText)->trigger();
+        QCoreApplication::processEvents();  // the change as Qt hands it to every widget
+        w.window->tree()->viewport()->repaint();
+    }
+    shell::SetTextLanguage(shell::TextLanguage::Chinese);
+}
+BENCHMARK(BM_SwitchLanguageUntilTreeShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // The reference: the unfiltered tree built again (model reset, the items
 // expanded at start, painted).
