@@ -378,6 +378,8 @@ void LanguageTest::refusalsInBothLanguages() {
         QVERIFY(!ed.window->openPackage(ed.scratchPath(QStringLiteral("OTHER.BIN"))));
         QCOMPARE(ed.prompts.messages, QStringList{Rendered(vantrel::Msg::NameRefused, c.core)});
         QCOMPARE(EditorSession::busyText(), Rendered(vantrel::Msg::Busy, c.core));
+        // English means English words, not the Chinese text passed through.
+        QCOMPARE(HasCjk(ed.prompts.messages.value(0)), c.language == TextLanguage::Chinese);
     }
     // The Chinese wording itself is unchanged.
     QCOMPARE(Rendered(vantrel::Msg::NameRefused, vantrel::UiLanguage::Chinese),
