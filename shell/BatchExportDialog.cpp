@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/BatchDialogParts.hpp"
 #include "shell/DigitsEdit.hpp"
 #include "shell/ShellTexts.hpp"
 #include "shell/UiText.hpp"
@@ -49,25 +50,15 @@ BatchExportDialog::BatchExportDialog(const EditorSession& session, UserPrompts& 
     grid->addWidget(ruleLabel, 1, 0);
     grid->addLayout(rule, 1, 1, 1, 2);
 
-    folder_ = new QLineEdit(this);
-    folder_->setObjectName(QStringLiteral("folderEdit"));
-    folder_->setMinimumWidth(280);
-    browse_ = new QPushButton(Tr(text::kBatchBrowse), this);
-    browse_->setObjectName(QStringLiteral("browseButton"));
-    browse_->setAutoDefault(false);
+    const FolderField folder = MakeFolderField(this);
+    folder_ = folder.edit;
+    browse_ = folder.browse;
     grid->addWidget(new QLabel(Tr(text::kBatchFolder), this), 2, 0);
     grid->addWidget(folder_, 2, 1);
     grid->addWidget(browse_, 2, 2);
     connect(browse_, &QPushButton::clicked, this, &BatchExportDialog::browse);
 
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(Tr(text::kOk), QDialogButtonBox::AcceptRole);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    ok_->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Tr(text::kCancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &BatchExportDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &BatchExportDialog::reject);
+    QDialogButtonBox* buttons = MakeOkCancel(this, ok_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/BatchDialogParts.hpp"
 #include "shell/DigitsEdit.hpp"
 #include "shell/ShellTexts.hpp"
 #include "shell/UiText.hpp"
@@ -87,12 +88,9 @@ BatchImportDialog::BatchImportDialog(const EditorSession& session, UserPrompts& 
     layout->addLayout(names);
     connect(exportNames_, &QCheckBox::toggled, this, &BatchImportDialog::namingChanged);
 
-    folder_ = new QLineEdit(this);
-    folder_->setObjectName(QStringLiteral("folderEdit"));
-    folder_->setMinimumWidth(280);
-    browse_ = new QPushButton(Tr(text::kBatchBrowse), this);
-    browse_->setObjectName(QStringLiteral("browseButton"));
-    browse_->setAutoDefault(false);
+    const FolderField folder = MakeFolderField(this);
+    folder_ = folder.edit;
+    browse_ = folder.browse;
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(new QLabel(Tr(text::kBatchFolder), this));
     folderRow->addWidget(folder_, 1);
@@ -105,14 +103,7 @@ BatchImportDialog::BatchImportDialog(const EditorSession& session, UserPrompts& 
     warning->setWordWrap(true);
     layout->addWidget(warning);
 
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(Tr(text::kOk), QDialogButtonBox::AcceptRole);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    ok_->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Tr(text::kCancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &BatchImportDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &BatchImportDialog::reject);
+    QDialogButtonBox* buttons = MakeOkCancel(this, ok_);
     layout->addWidget(buttons);
 
     namingChanged();
