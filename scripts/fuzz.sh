@@ -30,19 +30,8 @@ if [[ ! "$seconds" =~ ^[0-9]+$ ]]; then
 fi
 shift $(( $# >= 2 ? 2 : 1 ))
 
-scripts/install-deps.sh
 # clang, its sanitizer and fuzzer runtimes, and its OpenMP (the block encoder's libsquish uses it).
-fuzz_packages=(clang libclang-rt-dev libomp-dev)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-deps.sh clang libclang-rt-dev libomp-dev
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
