@@ -20,6 +20,23 @@ using namespace vantrel::shell;
 using namespace vantrel::shell::testing;
 namespace e0 = vantrel::sample::entry0;
 
+namespace {
+
+// Selects the motion entry and stages `bytes` over it through Import data:
+// one pending replacement.
+bool StageMotionBlock(Editor& ed, const QByteArray& bytes) {
+    if (!ed.select(e0::kMotion, 0)) return false;
+    const QString block = ed.scratchPath(QStringLiteral("block.data"));
+    QFile f(block);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    f.close();
+    ed.prompts.opens.push_back({block, 0});
+    ed.window->action(Command::ImportData)->trigger();
+    return ed.session->pendingCount() == 1;
+}
+
+}  // namespace
+
 class BrowseTest : public QObject {
     Q_OBJECT
 private slots:
@@ -260,15 +277,7 @@ void BrowseTest::openCancelled() {
 void BrowseTest::openAsksAboutPendingWork() {
     Editor ed;
     QVERIFY(ed.open());
-    QVERIFY(ed.select(e0::kMotion, 0));
-    const QString block = ed.scratchPath(QStringLiteral("block.data"));
-    QFile f(block);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(100, 'x'));
-    f.close();
-    ed.prompts.opens.push_back({block, 0});
-    ed.window->action(Command::ImportData)->trigger();
-    QCOMPARE(ed.session->pendingCount(), 1);
+    QVERIFY(StageMotionBlock(ed, QByteArray(100, 'x')));
     const QString title = ed.window->windowTitle();
 
     ed.prompts.answers.push_back(PendingAnswer::Cancel);
@@ -290,15 +299,7 @@ void BrowseTest::openAsksAboutPendingWork() {
 void BrowseTest::openAfterDiscarding() {
     Editor ed;
     QVERIFY(ed.open());
-    QVERIFY(ed.select(e0::kMotion, 0));
-    const QString block = ed.scratchPath(QStringLiteral("block.data"));
-    QFile f(block);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(10, 'y'));
-    f.close();
-    ed.prompts.opens.push_back({block, 0});
-    ed.window->action(Command::ImportData)->trigger();
-    QCOMPARE(ed.session->pendingCount(), 1);
+    QVERIFY(StageMotionBlock(ed, QByteArray(10, 'y')));
     ed.prompts.answers.push_back(PendingAnswer::Discard);
     QVERIFY(ed.window->openPackage(ed.gamePath(QStringLiteral("LINKDATA1.BIN"))));
     QCOMPARE(ed.session->pendingCount(), 0);
@@ -309,14 +310,7 @@ void BrowseTest::openAfterDiscarding() {
 void BrowseTest::closeAsksAboutPendingWork() {
     Editor ed;
     QVERIFY(ed.open());
-    QVERIFY(ed.select(e0::kMotion, 0));
-    const QString block = ed.scratchPath(QStringLiteral("block.data"));
-    QFile f(block);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(10, 'z'));
-    f.close();
-    ed.prompts.opens.push_back({block, 0});
-    ed.window->action(Command::ImportData)->trigger();
+    QVERIFY(StageMotionBlock(ed, QByteArray(10, 'z')));
     ed.prompts.answers.push_back(PendingAnswer::Cancel);
     QVERIFY(!ed.window->close());
     QVERIFY(ed.window->isVisible());
