@@ -30,6 +30,20 @@ namespace e0 = vantrel::sample::entry0;
 
 namespace {
 
+// Holds the batch worker before its first picture until let go.
+struct HeldWorker {
+    QSemaphore held;
+    QSemaphore release;
+    explicit HeldWorker(MainWindow& window) {
+        window.setBatchWorkerHook([this] {
+            held.release();
+            release.acquire();
+        });
+    }
+    bool reached() { return held.tryAcquire(1, 10000); }
+    void letGo() { release.release(); }
+};
+
 const QString kBadFolder = QStringLiteral("非法路径！\n ");
 const QString kNumberEmpty = QStringLiteral("序号不能为空！\n ");
 
@@ -333,18 +347,13 @@ void BatchTest::abortStopsWriting() {
         Editor ed;
         QVERIFY(ed.open());
         const QString folder = MakeFolder(ed, QStringLiteral("out"));
-        QSemaphore held;
-        QSemaphore release;
-        ed.window->setBatchWorkerHook([&] {
-            held.release();
-            release.acquire();
-        });
+        HeldWorker worker(*ed.window);
         OpenExport(ed, QStringLiteral("1"), QStringLiteral("14"), folder);
         BatchProgressDialog* progress = ed.window->batchProgressDialog();
         QVERIFY(progress != nullptr);
         QSignalSpy finished(ed.window.get(), &MainWindow::batchFinished);
         progress->startButton()->click();
-        QVERIFY(held.tryAcquire(1, 10000));
+        QVERIFY(worker.reached());
         QVERIFY(!progress->startButton()->isEnabled());
         QVERIFY(progress->abortButton()->isEnabled());
         // The window stays usable while an export runs.
@@ -357,7 +366,7 @@ void BatchTest::abortStopsWriting() {
             progress->abortButton()->click();
         // The dialog stays until the worker ends.
         QVERIFY(progress->isVisible());
-        release.release();
+        worker.letGo();
         QVERIFY(finished.wait(30000));
         QVERIFY(ed.window->batchProgressDialog() == nullptr);
         QVERIFY(BmpFiles(folder).isEmpty());
@@ -420,12 +429,7 @@ void BatchTest::importReplacesAndShows() {
 
     const QString ruleFolder = MakeFolder(ed, QStringLiteral("rule"));
     QVERIFY(WriteBmp32(ruleFolder + QStringLiteral("/qwe001_a.bmp"), rawPicture));
-    QSemaphore held;
-    QSemaphore release;
-    ed.window->setBatchWorkerHook([&] {
-        held.release();
-        release.acquire();
-    });
+    HeldWorker worker(*ed.window);
     WithModal<BatchImportDialog>([&] { ed.window->action(Command::BatchImport)->trigger(); },
                                  [&](BatchImportDialog& d) {
         d.startEntryEdit()->setText(QString::number(e0::kPackRaw));
@@ -440,7 +444,7 @@ void BatchTest::importReplacesAndShows() {
     QVERIFY(progress != nullptr);
     QSignalSpy finished(ed.window.get(), &MainWindow::batchFinished);
     progress->startButton()->click();
-    QVERIFY(held.tryAcquire(1, 10000));
+    QVERIFY(worker.reached());
     // While the import writes, selections are refused and nothing is saved.
     QVERIFY(!ed.enabled(Command::Save));
     QVERIFY(!ed.enabled(Command::Open));
@@ -448,7 +452,7 @@ void BatchTest::importReplacesAndShows() {
     QCOMPARE(ed.prompts.messages, QStringList{QStringLiteral("正在处理数据包中……请等待操作完成！")});
     QCOMPARE(ed.session->currentEntry(), e0::kPackRaw);
     ed.prompts.messages.clear();
-    release.release();
+    worker.letGo();
     QVERIFY(finished.wait(30000));
     ed.window->setBatchWorkerHook({});
     QCOMPARE(ed.prompts.messages, QStringList{QStringLiteral("已替换 1 张图片，未改变 0 张，跳过 0 张")});
@@ -489,20 +493,15 @@ void BatchTest::closeWaitsForBatch() {
     Editor ed;
     QVERIFY(ed.open());
     const QString folder = MakeFolder(ed, QStringLiteral("out"));
-    QSemaphore held;
-    QSemaphore release;
-    ed.window->setBatchWorkerHook([&] {
-        held.release();
-        release.acquire();
-    });
+    HeldWorker worker(*ed.window);
     OpenExport(ed, QStringLiteral("1"), QStringLiteral("14"), folder);
     QSignalSpy finished(ed.window.get(), &MainWindow::batchFinished);
     ed.window->batchProgressDialog()->startButton()->click();
-    QVERIFY(held.tryAcquire(1, 10000));
+    QVERIFY(worker.reached());
     // Closing stops the batch and waits for it.
     QVERIFY(!ed.window->close());
     QVERIFY(ed.window->isVisible());
-    release.release();
+    worker.letGo();
     QVERIFY(finished.wait(30000));
     QVERIFY(!ed.window->isVisible());
     QVERIFY(BmpFiles(folder).isEmpty());
